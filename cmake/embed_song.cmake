@@ -1,0 +1,16 @@
+# Turns the song file into EmbeddedSong: a 64-bit little-endian byte count, then the bytes.
+# Run as: cmake -DINPUT=song.xm -DOUTPUT=embedded_song.cpp -P embed_song.cmake
+file(READ "${INPUT}" hex HEX)
+string(LENGTH "${hex}" digits)
+math(EXPR size "${digits} / 2")
+set(count "")
+set(value ${size})
+foreach(i RANGE 7)
+  math(EXPR byte "${value} % 256")
+  math(EXPR value "${value} / 256")
+  string(APPEND count "${byte},")
+endforeach()
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "((0x..,){24})" "\\1\n" bytes "${bytes}")
+file(WRITE "${OUTPUT}.tmp" "// Made by the build from ${INPUT}; do not edit.\n#include <cstdint>\n\nextern const uint8_t EmbeddedSong[];\nalignas(8) const uint8_t EmbeddedSong[] = {\n${count}\n${bytes}};\n")
+file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

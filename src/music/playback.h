@@ -1,0 +1,27 @@
+// Playback: the song rendered block by block into a looping ring that the audio
+// output plays, and the song position of the block that is heard now.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "music/song.h"
+
+// The order and row recorded for one ring block when it was rendered.
+struct SyncEntry {
+  std::atomic<uint8_t> order;
+  std::atomic<uint8_t> row;
+};
+
+// Main thread. False for a null song, missing file callbacks or no output device.
+bool PlaySong(Song* song);
+// Main thread. Ends the mixing thread, releases the ring and closes the device.
+bool StopSong(Song* song);
+// Main thread, any time: the position of the block now audible (0..255).
+uint32_t GetSongOrder(Song* song);
+uint32_t GetSongRow(Song* song);
+
+// Renders ring block writeBlock and advances it. PlaySong and the mixing thread only.
+void RenderBlock();
+// The mixing thread's function.
+int MixingThread();

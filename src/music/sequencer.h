@@ -1,0 +1,17 @@
+// The sequencer: rows and ticks of a song, the position effects and the hand-over
+// of every channel's pitch, volume and panning to its voice.
+#pragma once
+
+#include <cstdint>
+
+#include "music/channels.h"
+#include "music/song.h"
+
+// One tick; every Song holds it as tickCallback. Rendering thread only.
+void SequencerTick(Song* song);
+// samplesPerTick from a BPM.
+void SetBpm(Song* song, int32_t bpm);
+void ProcessRow(Song* song);
+void ProcessTick(Song* song);
+// The last step for every channel on every tick.
+void UpdateVoice(Channel& channel, Sample* sample, Song* song);

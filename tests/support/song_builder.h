@@ -1,0 +1,2 @@
+// Placeholder; the song builder for tests lives here.
+#pragma once
