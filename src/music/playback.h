@@ -21,6 +21,11 @@ bool StopSong(Song* song);
 uint32_t GetSongOrder(Song* song);
 uint32_t GetSongRow(Song* song);
 
+// The song now playing, or null; the loader frees a song without stopping another one.
+Song* PlayingSong();
+// True while the mixing thread renders a block.
+bool RenderingBlock();
+
 // Renders ring block writeBlock and advances it. PlaySong and the mixing thread only.
 void RenderBlock();
 // The mixing thread's function.

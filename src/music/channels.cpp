@@ -1,0 +1,35 @@
+// The channel and voice tables and the reset of a channel at a note start.
+#include "music/channels.h"
+
+Channel channelTable[ChannelTableSize];
+Voice voiceTable[VoiceTableSize];
+Instrument EmptyInstrument = {};
+
+void ResetChannel(Channel& channel, const Sample& sample) {
+  channel.volume = sample.volume;
+  channel.panning = sample.panning;
+
+  channel.envelopeVolume = 64;
+  channel.volumeEnvelopePoint = 0;
+  channel.volumeEnvelopeTick = 0;
+  channel.volumeEnvelopeStep = 0;
+  channel.volumeEnvelopeDone = 0;
+
+  channel.envelopePanning = 32;
+  channel.panningEnvelopePoint = 0;
+  channel.panningEnvelopeTick = 0;
+  channel.panningEnvelopeStep = 0;
+  channel.panningEnvelopeDone = 0;
+
+  channel.keyOff = 0;
+  channel.fadeoutVolume = 65536;
+  channel.autoVibratoTicks = 0;
+  channel.autoVibratoPosition = 0;
+  channel.tremorCounter = 0;
+
+  // A waveform nibble of 4 or more keeps its phase across notes.
+  if ((channel.waveforms & 0x0F) < 4) channel.vibratoPosition = 0;
+  if ((channel.waveforms >> 4) < 4) channel.tremoloPosition = 0;
+
+  channel.updateFlags |= UpdateVolume | UpdatePanning;
+}

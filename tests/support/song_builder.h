@@ -1,2 +1,0 @@
-// Placeholder; the song builder for tests lives here.
-#pragma once

@@ -1,0 +1,37 @@
+// Ordinary files through stdio.
+#include "common/disk_file.h"
+
+#include <cstdio>
+
+#include "music/song_file.h"
+
+void* DiskOpen(const char* path) { return path ? fopen(path, "rb") : nullptr; }
+
+void DiskClose(void* handle) { fclose(static_cast<FILE*>(handle)); }
+
+int32_t DiskRead(void* buffer, int32_t count, void* handle) {
+  if (count <= 0) return 0;
+  return int32_t(fread(buffer, 1, size_t(count), static_cast<FILE*>(handle)));
+}
+
+void DiskSeek(void* handle, int32_t offset, int32_t origin) {
+  int whence = SEEK_SET;
+  switch (origin & 0xFF) {
+    case 0: whence = SEEK_SET; break;
+    case 1: whence = SEEK_CUR; break;
+    case 2: whence = SEEK_END; break;
+    default: return;
+  }
+  FILE* file = static_cast<FILE*>(handle);
+  long before = ftell(file);
+  // Like the memory file: no position below the start or past the end.
+  if (fseek(file, offset, whence) != 0) fseek(file, before < 0 ? 0 : before, SEEK_SET);
+  long position = ftell(file);
+  fseek(file, 0, SEEK_END);
+  long size = ftell(file);
+  fseek(file, position > size ? size : position, SEEK_SET);
+}
+
+int32_t DiskTell(void* handle) { return int32_t(ftell(static_cast<FILE*>(handle))); }
+
+void InstallDiskFileCallbacks() { SetFileCallbacks(DiskOpen, DiskClose, DiskRead, DiskSeek, DiskTell); }
