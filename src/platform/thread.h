@@ -9,7 +9,8 @@ using ThreadHandle = void*;
 // Main thread. Starts function on a new thread at the highest priority the platform
 // grants; null when no thread could be started.
 ThreadHandle StartPriorityThread(ThreadFunction function);
-// Main thread, after the thread has said it is done: releases the handle.
+// Main thread, once the thread has said it is done: waits for it to return and
+// releases the handle. Null does nothing.
 void ReleaseThread(ThreadHandle thread);
 // Any thread.
 void SleepMilliseconds(uint32_t milliseconds);

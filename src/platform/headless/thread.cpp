@@ -1,0 +1,73 @@
+// Headless threads on POSIX threads, and a sleep that the caller can cut short.
+#include "platform/headless/virtual_thread.h"
+#include "platform/thread.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+struct HeadlessThread {
+  pthread_t id;
+  ThreadFunction function;
+};
+
+static std::atomic<bool> failNextStart;
+
+static pthread_mutex_t sleepMutex = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t sleepCondition = PTHREAD_COND_INITIALIZER;
+static uint32_t wakeGeneration;  // guarded by sleepMutex
+
+static void* RunThread(void* argument) {
+  static_cast<HeadlessThread*>(argument)->function();
+  return nullptr;
+}
+
+void VirtualThreadFailNextStart() { failNextStart = true; }
+
+// Tests and tools share the machine with other work, so the thread keeps the normal
+// priority here; only the real outputs ask for a time-critical one.
+ThreadHandle StartPriorityThread(ThreadFunction function) {
+  if (failNextStart.exchange(false)) return nullptr;
+  HeadlessThread* thread = static_cast<HeadlessThread*>(calloc(1, sizeof(HeadlessThread)));
+  if (!thread) return nullptr;
+  thread->function = function;
+  if (pthread_create(&thread->id, nullptr, RunThread, thread) != 0) {
+    free(thread);
+    return nullptr;
+  }
+  return thread;
+}
+
+void ReleaseThread(ThreadHandle handle) {
+  if (!handle) return;
+  HeadlessThread* thread = static_cast<HeadlessThread*>(handle);
+  pthread_join(thread->id, nullptr);
+  free(thread);
+}
+
+void SleepMilliseconds(uint32_t milliseconds) {
+  timespec deadline;
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += milliseconds / 1000;
+  deadline.tv_nsec += long(milliseconds % 1000) * 1000000L;
+  if (deadline.tv_nsec >= 1000000000L) {
+    deadline.tv_sec += 1;
+    deadline.tv_nsec -= 1000000000L;
+  }
+  pthread_mutex_lock(&sleepMutex);
+  uint32_t generation = wakeGeneration;
+  while (generation == wakeGeneration) {
+    if (pthread_cond_clockwait(&sleepCondition, &sleepMutex, CLOCK_MONOTONIC, &deadline) == ETIMEDOUT) break;
+  }
+  pthread_mutex_unlock(&sleepMutex);
+}
+
+void WakeSleepers() {
+  pthread_mutex_lock(&sleepMutex);
+  wakeGeneration += 1;
+  pthread_cond_broadcast(&sleepCondition);
+  pthread_mutex_unlock(&sleepMutex);
+}
