@@ -1,0 +1,106 @@
+// The program's entry point: the question, the start behind the loading screen, the event
+// loop that draws a frame on every pass, and the ordered tear-down. The exit code is 0 on
+// every path.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "shell/gl_entry_points.h"
+#include "shell/scratch_arena.h"
+#include "shell/sdl/shell_window.h"
+#include "show/show.h"
+
+namespace {
+
+// Only an explicit Yes runs fullscreen; No, Escape, a closed box or no box at all give 0.
+int32_t AskFullscreen() {
+  enum { answerNo = 0, answerYes = 1 };
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, answerNo, "No"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, answerYes, "Yes"},
+  };
+  SDL_MessageBoxData box = {};
+  box.flags = SDL_MESSAGEBOX_INFORMATION;
+  box.title = "Quillmere";
+  box.message = "fullscreen?";
+  box.numbuttons = 2;
+  box.buttons = buttons;
+  int answer = answerNo;
+  if (SDL_ShowMessageBox(&box, &answer) != 0) return 0;
+  return answer == answerYes;
+}
+
+int32_t StartShell(ShellWindow& shell, ProgressCallback& progress) {
+  if (!CreateShellWindow(shell)) return 0;
+  if (!InitGlExtensions()) {
+    // The lookup names a missing entry point itself; a complete table means the heap refused.
+    if (GlEntryPoints[glEntryPointCount - 1]) SDL_SetError("no memory for the scratch arena");
+    return 0;
+  }
+  progress.userData = &shell;
+  progress.report = DrawLoadingScreen;
+  if (StartShow(progress)) return 1;
+  SDL_SetError("the song did not load");
+  return 0;
+}
+
+// The one error box. Where none can be shown (no display) the text goes to standard error,
+// with the reason, so a viewer at a terminal learns what went wrong.
+void ShowStartFailure(const char* reason) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Error", "you have error", nullptr) == 0) return;
+  fprintf(stderr, "you have error\nquillmere: %s\nquillmere: no message box could be shown: %s\n", reason,
+          SDL_GetError());
+}
+
+// Escape key-down and window close post a quit behind what is already queued.
+void HandleEvent(const SDL_Event& event) {
+  bool escape = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE;
+  bool close = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE;
+  if (escape || close) {
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
+}
+
+// Every queued event is handled before each frame, and the loop never waits for one.
+void RunEventLoop(ShellWindow& shell) {
+  int32_t quit = 0;
+  SDL_Event event;
+  while (!quit) {
+    while (SDL_PollEvent(&event)) {
+      // Whatever is queued behind the quit is never handled.
+      if (event.type == SDL_QUIT) {
+        quit = 1;
+        break;
+      }
+      HandleEvent(event);
+    }
+    quit |= DrawShowFrame();
+    SDL_GL_SwapWindow(shell.window);
+  }
+}
+
+}  // namespace
+
+int main(int, char**) {
+  ShellWindow shell = {};
+  ProgressCallback progress = {};
+  shell.fullscreen = AskFullscreen();
+
+  if (!StartShell(shell, progress)) {
+    char reason[512];
+    SDL_strlcpy(reason, SDL_GetError(), sizeof(reason));
+    DestroyShellWindow(shell);
+    ShowStartFailure(reason);
+    SDL_Quit();
+    return 0;
+  }
+
+  RunEventLoop(shell);
+  StopShow();
+  DestroyShellWindow(shell);
+  ReleaseScratchArena();
+  SDL_Quit();
+  return 0;
+}

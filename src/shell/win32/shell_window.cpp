@@ -1,0 +1,115 @@
+// Creating and destroying the window, the display mode and the GL context.
+#include "shell/win32/shell_window.h"
+
+namespace {
+
+constexpr const char* className = "Quillmere";
+constexpr DWORD fullscreenStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr DWORD windowedStyle = WS_CAPTION | WS_SYSMENU | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+
+// Double-buffered RGBA with 32 colour and 32 depth bits; no alpha, accumulation, stencil or aux.
+const PIXELFORMATDESCRIPTOR pixelFormatRequest = {sizeof(PIXELFORMATDESCRIPTOR),
+                                                  1,
+                                                  PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,
+                                                  PFD_TYPE_RGBA,
+                                                  32,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  32,
+                                                  0,
+                                                  0,
+                                                  PFD_MAIN_PLANE,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0};
+static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "the pixel format request is 40 bytes");
+
+// 1280 by 720 at 32 bits per pixel; every other field stays zero.
+DEVMODEA fullscreenMode;
+static_assert(sizeof(DEVMODEA) == 156, "the display mode record is 156 bytes");
+
+DEVMODEA* FullscreenMode() {
+  fullscreenMode.dmSize = sizeof(DEVMODEA);
+  fullscreenMode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+  fullscreenMode.dmBitsPerPel = 32;
+  fullscreenMode.dmPelsWidth = clientWidth;
+  fullscreenMode.dmPelsHeight = clientHeight;
+  return &fullscreenMode;
+}
+
+int32_t RegisterShellClass(HINSTANCE instance) {
+  WNDCLASSA windowClass = {};
+  windowClass.style = CS_OWNDC;
+  windowClass.lpfnWndProc = ShellWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.lpszClassName = className;
+  return RegisterClassA(&windowClass) != 0;
+}
+
+// A signed halving that floors, so an odd overhang puts the extra pixel left or top.
+int32_t CentredOrigin(int32_t screenSize, int32_t outerSize) { return (screenSize - outerSize) >> 1; }
+
+}  // namespace
+
+int32_t CreateShellWindow(ShellWindow& shell) {
+  shell.instance = GetModuleHandleA(nullptr);
+  if (!RegisterShellClass(shell.instance)) return 0;
+
+  if (shell.fullscreen) {
+    if (ChangeDisplaySettingsA(FullscreenMode(), CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) return 0;
+    ShowCursor(FALSE);
+  }
+
+  DWORD style = shell.fullscreen ? fullscreenStyle : windowedStyle;
+  RECT outer = {0, 0, clientWidth, clientHeight};
+  AdjustWindowRect(&outer, style, FALSE);
+  int32_t width = outer.right - outer.left;
+  int32_t height = outer.bottom - outer.top;
+  int32_t x = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), width);
+  int32_t y = CentredOrigin(GetSystemMetrics(SM_CYSCREEN), height);
+
+  shell.window = CreateWindowExA(WS_EX_APPWINDOW, className, className, style, x, y, width, height, nullptr,
+                                 nullptr, shell.instance, nullptr);
+  if (!shell.window) return 0;
+  shell.deviceContext = GetDC(shell.window);
+  if (!shell.deviceContext) return 0;
+
+  int32_t format = ChoosePixelFormat(shell.deviceContext, &pixelFormatRequest);
+  if (!format) return 0;
+  if (!SetPixelFormat(shell.deviceContext, format, &pixelFormatRequest)) return 0;
+
+  shell.glContext = wglCreateContext(shell.deviceContext);
+  if (!shell.glContext) return 0;
+  if (!wglMakeCurrent(shell.deviceContext, shell.glContext)) return 0;
+
+  SetForegroundWindow(shell.window);
+  SetFocus(shell.window);
+  return 1;
+}
+
+void DestroyShellWindow(ShellWindow& shell) {
+  if (shell.glContext) {
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(shell.glContext);
+  }
+  if (shell.deviceContext) ReleaseDC(shell.window, shell.deviceContext);
+  if (shell.window) DestroyWindow(shell.window);
+  UnregisterClassA(className, shell.instance);
+  // Even a refused mode change is followed by the reset, which costs nothing when unchanged.
+  if (shell.fullscreen) {
+    ChangeDisplaySettingsA(nullptr, 0);
+    ShowCursor(TRUE);
+  }
+}
