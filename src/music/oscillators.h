@@ -1,0 +1,13 @@
+// The channel's periodic effects: vibrato, tremolo and tremor.
+#pragma once
+
+#include "music/channels.h"
+
+// Sets periodOffset from the vibrato phase, waveform and depth; does not move the phase.
+void VibratoOffset(Channel& channel);
+// Moves the vibrato phase on by its speed, wrapping within -32..31.
+void AdvanceVibrato(Channel& channel);
+// Sets volumeOffset from the tremolo phase (kept within 0..64 of volume) and moves the phase.
+void Tremolo(Channel& channel);
+// Silences this tick while the tremor counter is past its on ticks, then counts on.
+void Tremor(Channel& channel);

@@ -1,0 +1,325 @@
+// The sequencer: the tick and row clock of a song, the per-channel row and tick
+// processing, the song position commands and the hand-over to the voices.
+#include "music/sequencer.h"
+
+#include <cstring>
+
+#include "music/effects.h"
+#include "music/envelopes.h"
+#include "music/pitch.h"
+#include "music/settings.h"
+
+namespace {
+
+constexpr float VolumeScale = 255.0f / 34359738368.0f;  // 255 / 2^35, exact in single precision
+constexpr float TempoBeatFactor = 0.4f;                 // single precision on purpose
+constexpr float TempoMillisecond = 0.001f;
+constexpr int32_t HighestBreakRow = 63;
+constexpr uint8_t SpeedBpmSplit = 32;  // effect F below this sets the speed
+
+struct InstrumentChoice {
+  const Instrument* instrument;
+  Sample* sample;
+};
+
+// The channels that fit the channel table; a wider song keeps its row stride.
+int32_t PlayedChannels(const Song* song) {
+  if (song->channelCount <= 0) return 0;
+  return song->channelCount > ChannelTableSize ? ChannelTableSize : song->channelCount;
+}
+
+const Pattern* CurrentPattern(const Song* song) {
+  if (song->patterns == nullptr || song->order < 0 || song->order >= 256) return nullptr;
+  const int32_t number = song->orderTable[song->order];
+  return number < song->patternCount ? &song->patterns[number] : nullptr;
+}
+
+int32_t CurrentPatternRows(const Song* song) {
+  const Pattern* pattern = CurrentPattern(song);
+  return pattern ? pattern->rows : 0;
+}
+
+// The cells of the current row; null when the pattern holds no such row, for
+// instance after a break to a row that the pattern does not have.
+const PatternCell* CurrentRowCells(const Song* song) {
+  const Pattern* pattern = CurrentPattern(song);
+  if (pattern == nullptr || pattern->cells == nullptr || song->channelCount <= 0) return nullptr;
+  if (song->row < 0 || song->row >= pattern->rows) return nullptr;
+  return pattern->cells + int64_t(song->row) * song->channelCount;
+}
+
+// A cell note that is a playable note; 97..254 never come from a valid file and are
+// treated as no note, so they neither start a sample nor index past the note map.
+bool IsPlayableNote(uint8_t note) { return note >= 1 && note <= NoteCount; }
+
+InstrumentChoice ChooseInstrument(const Song* song, const Channel& channel) {
+  if (song->instruments == nullptr || channel.instrumentIndex >= song->instrumentCount) {
+    return {&EmptyInstrument, &EmptySample};
+  }
+  const Instrument& instrument = song->instruments[channel.instrumentIndex];
+  Sample* sample = &EmptySample;
+  if (channel.noteIndex < NoteCount) {
+    const uint8_t number = instrument.noteSamples[channel.noteIndex];
+    if (number < MaxSamplesPerInstrument && instrument.samples[number] != nullptr) {
+      sample = instrument.samples[number];
+    }
+  }
+  return {&instrument, sample};
+}
+
+// Envelopes and fadeout, every tick before the effect column. Only a row start
+// silences a released note that has no volume envelope.
+void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument, bool rowStart) {
+  if (instrument.volumeEnvelopeFlags & EnvelopeOn) {
+    if (!channel.volumeEnvelopeDone) {
+      StepEnvelope(VolumeEnvelopeOf(instrument), VolumeCursorOf(channel), channel, UpdateVolume);
+    }
+  } else if (rowStart && channel.keyOff) {
+    channel.envelopeVolume = 0;
+  }
+  if ((instrument.panningEnvelopeFlags & EnvelopeOn) && !channel.panningEnvelopeDone) {
+    StepEnvelope(PanningEnvelopeOf(instrument), PanningCursorOf(channel), channel, UpdatePanning);
+  }
+  if (channel.keyOff) {
+    channel.fadeoutVolume -= instrument.fadeout;
+    if (channel.fadeoutVolume < 0) channel.fadeoutVolume = 0;
+    channel.updateFlags |= UpdateVolume;
+  }
+}
+
+// Takes the row's note and instrument into the channel, unless tone portamento holds them back.
+void TakeNote(Song* song, Channel& channel, const PatternCell& cell, const Sample& sample, bool portamento) {
+  if (!IsPlayableNote(cell.note)) return;
+  channel.realNote = uint8_t(cell.note - 1 + sample.relativeNote);
+  channel.notePeriod = NotePeriod(channel.realNote, sample.finetune, song->songFlags);
+  if (!portamento) channel.period = channel.notePeriod;
+  channel.updateFlags |= UpdateTrigger;
+}
+
+void ProcessRowChannel(Song* song, Channel& channel, const PatternCell& cell, bool* jumped) {
+  const bool portamento = cell.effect == EffectTonePorta || cell.effect == EffectTonePortaVolumeSlide;
+  if (cell.instrument != 0 && !portamento) channel.instrumentIndex = uint8_t(cell.instrument - 1);
+  if (IsPlayableNote(cell.note) && !portamento) channel.noteIndex = uint8_t(cell.note - 1);
+  const InstrumentChoice choice = ChooseInstrument(song, channel);
+  EffectContext context = {song,          &channel,      choice.instrument, choice.sample, cell,
+                           channel.period, channel.volume, channel.panning, jumped};
+
+  // The last tremolo offset stays in the volume when the tremolo ends.
+  if (channel.lastEffect == EffectTremolo && cell.effect != EffectTremolo) channel.volume += channel.volumeOffset;
+  channel.volumeOffset = 0;
+  channel.updateFlags = 0;
+  channel.lastEffect = cell.effect;
+
+  TakeNote(song, channel, cell, *choice.sample, portamento);
+  channel.periodOffset = 0;
+  channel.updateFlags |= UpdatePitch | UpdateVolume;
+  if (cell.instrument != 0) ResetChannel(channel, *choice.sample);
+  if (cell.volumeColumn != 0) ApplyVolumeColumn(channel, cell.volumeColumn);
+  if (cell.note == KeyOffNote || cell.effect == EffectKeyOff) channel.keyOff = 1;
+
+  StepEnvelopesAndFadeout(channel, *choice.instrument, true);
+  ApplyEffectRowStart(context);
+  AutoVibrato(channel, *choice.instrument);
+  UpdateVoice(channel, choice.sample, song);
+}
+
+void ProcessTickChannel(Song* song, Channel& channel, const PatternCell& cell) {
+  const InstrumentChoice choice = ChooseInstrument(song, channel);
+  EffectContext context = {song,          &channel,      choice.instrument, choice.sample, cell,
+                           channel.period, channel.volume, channel.panning, nullptr};
+  channel.volumeOffset = 0;
+  channel.periodOffset = 0;
+  channel.updateFlags = 0;
+
+  StepEnvelopesAndFadeout(channel, *choice.instrument, false);
+  if (cell.volumeColumn != 0) ApplyVolumeColumnTick(channel, cell.volumeColumn);
+  ApplyEffectTick(context);
+  AutoVibrato(channel, *choice.instrument);
+  UpdateVoice(channel, choice.sample, song);
+}
+
+// The order after the last one; a restart position outside the song plays from the start.
+int32_t OrderAfterEnd(const Song* song) {
+  if (song->restartPosition < 0 || song->restartPosition >= song->songLength) return 0;
+  return song->restartPosition;
+}
+
+void SetSideTargets(Voice& voice, int32_t panning, int32_t volume) {
+  voice.targetLeft = int32_t(int64_t(255 - panning) * volume / 255);
+  voice.targetRight = int32_t(int64_t(panning) * volume / 255);
+}
+
+// The panning envelope swings around the channel panning, less so near the sides.
+int32_t EnvelopedPanning(const Channel& channel) {
+  int64_t distance = channel.panning - int64_t(128);
+  if (distance < 0) distance = -distance;
+  int64_t pan = ((128 - distance) / 32) * (int64_t(channel.envelopePanning) - 32) + channel.panning;
+  return pan < 0 ? 0 : (pan > 255 ? 255 : int32_t(pan));
+}
+
+// A note start on a sounding voice copies it into the partner slot, which plays the
+// new note, and lets the old slot ramp down to silence.
+Voice* HandOverVoice(Channel& channel) {
+  Voice* voice = channel.voice;
+  if (voice->sample == nullptr) return voice;
+  const int32_t partner = voice->slot < PartnerSlotDistance ? voice->slot + PartnerSlotDistance
+                                                            : voice->slot - PartnerSlotDistance;
+  voiceTable[partner] = *voice;
+  voiceTable[partner].slot = partner;
+  voice->volume = 0;
+  voice->targetLeft = 0;
+  voice->targetRight = 0;
+  channel.voice = &voiceTable[partner];
+  return channel.voice;
+}
+
+void StartSample(Voice& voice, Sample* sample) {
+  voice.sample = sample;
+  if (voice.startOffset >= uint64_t(sample->loopStart) + sample->loopLength) voice.startOffset = 0;
+  voice.position = int32_t(voice.startOffset);
+  voice.positionFraction = 0;
+  voice.direction = VoiceForward;
+  voice.startOffset = 0;
+  voice.currentLeft = 0;
+  voice.currentRight = 0;
+  voice.rampFramesLeft = 0;
+}
+
+}  // namespace
+
+void SetBpm(Song* song, int32_t bpm) {
+  // Tempo 0 or below has no tick length; it plays as the slowest tempo instead.
+  if (bpm < 1) bpm = 1;
+  double frames = 1000.0 / (double(bpm) * double(TempoBeatFactor)) * double(outputRate) * double(TempoMillisecond);
+  const int32_t samplesPerTick = int32_t(frames);
+  song->samplesPerTick = samplesPerTick < 1 ? 1 : samplesPerTick;
+}
+
+void SequencerTick(Song* song) {
+  if (song->tick == 0) {
+    if (song->nextOrder >= 0) song->order = song->nextOrder;
+    if (song->nextRow >= 0) song->row = song->nextRow;
+    ProcessRow(song);
+    if (song->nextRow == -1) {
+      song->nextRow = song->row + 1;
+      if (song->nextRow >= CurrentPatternRows(song)) {
+        song->nextOrder = song->order + 1;
+        if (song->nextOrder >= song->songLength) song->nextOrder = OrderAfterEnd(song);
+        song->nextRow = 0;
+      }
+    }
+  } else {
+    ProcessTick(song);
+  }
+  song->tick += 1;
+  if (song->tick >= song->speed + song->patternDelayTicks) {
+    song->patternDelayTicks = 0;
+    song->tick = 0;
+  }
+}
+
+void ProcessRow(Song* song) {
+  song->nextOrder = -1;
+  song->nextRow = -1;
+  bool jumped = false;
+  const PatternCell* cells = CurrentRowCells(song);
+  if (cells == nullptr) return;
+  const int32_t channels = PlayedChannels(song);
+  for (int32_t c = 0; c < channels; ++c) ProcessRowChannel(song, channelTable[c], cells[c], &jumped);
+}
+
+void ProcessTick(Song* song) {
+  const PatternCell* cells = CurrentRowCells(song);
+  if (cells == nullptr) return;
+  const int32_t channels = PlayedChannels(song);
+  for (int32_t c = 0; c < channels; ++c) ProcessTickChannel(song, channelTable[c], cells[c]);
+}
+
+void UpdateVoice(Channel& channel, Sample* sample, Song* song) {
+  if (int64_t(channel.period) + channel.periodOffset == 0) channel.updateFlags &= uint8_t(~UpdatePitch);
+  Voice* voice = channel.voice;
+  if (channel.updateFlags & UpdateTrigger) {
+    voice = HandOverVoice(channel);
+    StartSample(*voice, sample);
+  }
+  if (channel.updateFlags & UpdateVolume) {
+    double level = double(channel.volume + channel.volumeOffset) * channel.envelopeVolume * channel.fadeoutVolume *
+                   song->globalVolume * double(VolumeScale);
+    voice->volume = int32_t(level);
+    SetSideTargets(*voice, voice->panning, voice->volume);
+  }
+  if (channel.updateFlags & UpdatePanning) {
+    voice->panning = EnvelopedPanning(channel);
+    SetSideTargets(*voice, voice->panning, voice->volume);
+  }
+  if (channel.updateFlags & UpdatePitch) SetVoiceStep(*voice, channel.period, channel.periodOffset, song->songFlags);
+  if (channel.updateFlags & UpdateRewind) {
+    voice->position = 0;
+    voice->positionFraction = 0;
+    voice->startOffset = 0;
+  }
+}
+
+void PositionJump(EffectContext& context) {
+  Song& song = *context.song;
+  song.nextRow = 0;
+  song.nextOrder = context.cell.effectParam < song.songLength ? context.cell.effectParam : 0;
+  *context.jumped = true;
+}
+
+// A later break keeps the order of an earlier jump in the same row and sets the row.
+void PatternBreak(EffectContext& context) {
+  Song& song = *context.song;
+  const int32_t row = HighNibble(context.cell.effectParam) * 10 + LowNibble(context.cell.effectParam);
+  song.nextRow = row > HighestBreakRow ? 0 : row;
+  if (!*context.jumped) song.nextOrder = song.order + 1;
+  if (song.nextOrder >= song.songLength) song.nextOrder = 0;
+}
+
+void PatternLoop(EffectContext& context) {
+  Channel& channel = *context.channel;
+  const uint8_t count = LowNibble(context.cell.effectParam);
+  if (count == 0) {
+    channel.loopRow = context.song->row;
+    return;
+  }
+  channel.loopCount = channel.loopCount == 0 ? count : channel.loopCount - 1;
+  if (channel.loopCount != 0) context.song->nextRow = channel.loopRow;
+}
+
+void PatternDelay(EffectContext& context) {
+  context.song->patternDelayTicks = LowNibble(context.cell.effectParam) * context.song->speed;
+}
+
+void SetSpeedOrBpm(EffectContext& context) {
+  const uint8_t param = context.cell.effectParam;
+  if (param < SpeedBpmSplit) {
+    context.song->speed = param;
+  } else {
+    SetBpm(context.song, param);
+  }
+}
+
+void ResetSongPosition(Song* song) {
+  song->globalVolume = song->initialGlobalVolume;
+  song->nextOrder = -1;
+  song->nextRow = -1;
+  song->speed = song->defaultSpeed;
+  song->row = 0;
+  song->order = 0;
+  song->tickSamplesLeft = 0;
+  song->tick = 0;
+  song->patternDelayTicks = 0;
+  SetBpm(song, song->defaultBpm);
+}
+
+void ResetChannelsAndVoices(Song* song) {
+  memset(voiceTable, 0, sizeof(voiceTable));
+  for (int32_t v = 0; v < VoiceTableSize; ++v) {
+    voiceTable[v].slot = v;
+    voiceTable[v].stepInteger = 1;
+  }
+  const int32_t channels = PlayedChannels(song);
+  memset(channelTable, 0, sizeof(Channel) * size_t(channels));
+  for (int32_t c = 0; c < channels; ++c) channelTable[c].voice = &voiceTable[c];
+}

@@ -1,0 +1,118 @@
+// Song records built in memory for the sequencer and effect tests.
+#include "support/song_builder.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "music/sequencer.h"
+
+namespace {
+
+Sample* CreateSample(const SampleSpec& spec) {
+  Sample* sample = static_cast<Sample*>(calloc(1, sizeof(Sample)));
+  sample->length = spec.length;
+  sample->loopMode = spec.loopMode;
+  if (spec.loopMode == LoopNone) {
+    sample->loopStart = 0;
+    sample->loopLength = spec.length;
+  } else {
+    sample->loopStart = spec.loopStart;
+    sample->loopLength = spec.loopLength;
+  }
+  sample->volume = spec.volume;
+  sample->finetune = spec.finetune;
+  sample->panning = spec.panning;
+  sample->bits = 16;
+  sample->relativeNote = spec.relativeNote;
+  if (spec.length > 0) {
+    sample->data = static_cast<int16_t*>(calloc(spec.length + SampleGuardFrames, sizeof(int16_t)));
+    for (uint32_t i = 0; i < spec.length; ++i) sample->data[i] = spec.frameValue;
+  }
+  return sample;
+}
+
+}  // namespace
+
+Song* CreateSong(int16_t channelCount, int32_t patternCount, int32_t rows, uint16_t songFlags) {
+  Song* song = static_cast<Song*>(calloc(1, sizeof(Song)));
+  song->channelCount = channelCount;
+  song->songFlags = songFlags;
+  song->defaultSpeed = 6;
+  song->defaultBpm = 125;
+  song->initialGlobalVolume = 64;
+  song->tickCallback = SequencerTick;
+  song->patternCount = patternCount;
+  song->usedPatternCount = patternCount;
+  song->patterns = static_cast<Pattern*>(calloc(size_t(patternCount > 0 ? patternCount : 1), sizeof(Pattern)));
+  for (int32_t p = 0; p < patternCount; ++p) ResizePattern(song, p, rows);
+  song->songLength = int16_t(patternCount);
+  for (int32_t o = 0; o < patternCount && o < 256; ++o) song->orderTable[o] = uint8_t(o);
+  return song;
+}
+
+void SetOrders(Song* song, std::initializer_list<uint8_t> orders) {
+  memset(song->orderTable, 0, sizeof(song->orderTable));
+  int32_t length = 0;
+  for (uint8_t pattern : orders) song->orderTable[length++] = pattern;
+  song->songLength = int16_t(length);
+}
+
+void ResizePattern(Song* song, int32_t pattern, int32_t rows) {
+  Pattern& target = song->patterns[pattern];
+  free(target.cells);
+  target.rows = rows;
+  const size_t cells = size_t(rows) * size_t(song->channelCount > 0 ? song->channelCount : 0);
+  target.cells = cells > 0 ? static_cast<PatternCell*>(calloc(cells, sizeof(PatternCell))) : nullptr;
+}
+
+PatternCell& CellAt(Song* song, int32_t pattern, int32_t row, int32_t channel) {
+  return song->patterns[pattern].cells[row * song->channelCount + channel];
+}
+
+Instrument& AddInstrument(Song* song, std::initializer_list<SampleSpec> samples) {
+  const int32_t count = song->instrumentCount + 1;
+  song->instruments = static_cast<Instrument*>(realloc(song->instruments, sizeof(Instrument) * size_t(count)));
+  Instrument& instrument = song->instruments[count - 1];
+  memset(&instrument, 0, sizeof(Instrument));
+  for (const SampleSpec& spec : samples) {
+    if (instrument.sampleCount == MaxSamplesPerInstrument) break;
+    instrument.samples[instrument.sampleCount++] = CreateSample(spec);
+  }
+  for (int32_t s = instrument.sampleCount; s < MaxSamplesPerInstrument; ++s) instrument.samples[s] = &EmptySample;
+  song->instrumentCount = int16_t(count);
+  return instrument;
+}
+
+void ReleaseBuiltSong(Song* song) {
+  if (song == nullptr) return;
+  for (int32_t i = 0; i < song->instrumentCount; ++i) {
+    Instrument& instrument = song->instruments[i];
+    for (int32_t s = 0; s < instrument.sampleCount; ++s) {
+      free(instrument.samples[s]->data);
+      free(instrument.samples[s]);
+    }
+  }
+  free(song->instruments);
+  for (int32_t p = 0; p < song->patternCount; ++p) free(song->patterns[p].cells);
+  free(song->patterns);
+  free(song);
+}
+
+void StartSong(Song* song) {
+  ResetSongPosition(song);
+  ResetChannelsAndVoices(song);
+}
+
+void RunTicks(Song* song, int32_t ticks) {
+  for (int32_t t = 0; t < ticks; ++t) SequencerTick(song);
+}
+
+std::vector<std::pair<int32_t, int32_t>> PlayRows(Song* song, int32_t rowCount) {
+  std::vector<std::pair<int32_t, int32_t>> rows;
+  while (int32_t(rows.size()) < rowCount) {
+    const bool rowStart = song->tick == 0;
+    SequencerTick(song);
+    if (rowStart) rows.emplace_back(song->order, song->row);
+  }
+  return rows;
+}

@@ -1,0 +1,43 @@
+// Builds Song records in memory for tests, with the ownership the loader gives them
+// (calloc'd sample data, samples, instruments, cells, patterns and song), and drives
+// the sequencer without an audio device.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "music/song.h"
+
+struct SampleSpec {
+  uint32_t length = 1000;
+  uint8_t loopMode = LoopNone;
+  uint32_t loopStart = 0;   // ignored without a loop
+  uint32_t loopLength = 0;  // ignored without a loop
+  uint8_t volume = 64;
+  int8_t finetune = 0;
+  int32_t panning = 128;
+  int8_t relativeNote = 0;
+  int16_t frameValue = 1000;  // every frame holds this value
+};
+
+// A song of patternCount patterns of the given rows, played in order 0, 1, ...;
+// speed 6, BPM 125, global volume 64, SequencerTick as its tick callback.
+Song* CreateSong(int16_t channelCount, int32_t patternCount, int32_t rows = 64,
+                 uint16_t songFlags = LinearFrequencyTable);
+void SetOrders(Song* song, std::initializer_list<uint8_t> orders);
+// Gives the pattern a new row count with empty cells; 0 rows leaves it without cells.
+void ResizePattern(Song* song, int32_t pattern, int32_t rows);
+PatternCell& CellAt(Song* song, int32_t pattern, int32_t row, int32_t channel);
+// Appends an instrument whose notes all map to its first sample. The reference stays
+// valid until the next AddInstrument.
+Instrument& AddInstrument(Song* song, std::initializer_list<SampleSpec> samples = {SampleSpec{}});
+// Releases everything CreateSong and AddInstrument made.
+void ReleaseBuiltSong(Song* song);
+
+// What playback does before the first tick: position, voices and channels reset.
+void StartSong(Song* song);
+void RunTicks(Song* song, int32_t ticks);
+// Plays rowCount row starts and returns the (order, row) of each.
+std::vector<std::pair<int32_t, int32_t>> PlayRows(Song* song, int32_t rowCount);
