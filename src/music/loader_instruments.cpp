@@ -1,0 +1,161 @@
+// The XM loader's instrument part: instrument headers, sample headers and the
+// delta-coded sample data, turned into 16-bit frames with their loop guard frame.
+#include "music/loader_reader.h"
+
+namespace {
+
+constexpr int32_t InstrumentStartBytes = 29;   // header size, name, type, sample count
+constexpr int32_t InstrumentFieldBytes = 212;  // sample header size to the fadeout
+constexpr int32_t SampleHeaderBytes = 40;
+constexpr uint8_t TypeForwardLoop = 1;
+constexpr uint8_t TypePingPongLoop = 2;
+constexpr uint8_t TypeSixteenBit = 16;
+
+void ReadEnvelope(const uint8_t* bytes, EnvelopePoint* points) {
+  for (int i = 0; i < MaxEnvelopePoints; ++i) {
+    points[i].position = uint16_t(ReadLittle16(bytes + 4 * i));
+    points[i].value = uint16_t(ReadLittle16(bytes + 4 * i + 2));
+  }
+}
+
+// The fields from the note map to the fadeout; bytes the file does not hold stay zero.
+void ReadInstrumentFields(XmReader& in, Instrument& instrument) {
+  uint8_t fields[InstrumentFieldBytes] = {};
+  ReadBytes(in, fields, InstrumentFieldBytes);
+  const uint8_t* at = fields + 4;  // the sample header size is not used
+  for (int note = 0; note < NoteCount; ++note) instrument.noteSamples[note] = *at++;
+  ReadEnvelope(at, instrument.volumeEnvelope);
+  at += 4 * MaxEnvelopePoints;
+  ReadEnvelope(at, instrument.panningEnvelope);
+  at += 4 * MaxEnvelopePoints;
+  instrument.volumePointCount = at[0];
+  instrument.panningPointCount = at[1];
+  instrument.volumeSustainPoint = at[2];
+  instrument.volumeLoopStart = at[3];
+  instrument.volumeLoopEnd = at[4];
+  instrument.panningSustainPoint = at[5];
+  instrument.panningLoopStart = at[6];
+  instrument.panningLoopEnd = at[7];
+  instrument.volumeEnvelopeFlags = instrument.volumePointCount < 2 ? 0 : at[8];
+  instrument.panningEnvelopeFlags = instrument.panningPointCount < 2 ? 0 : at[9];
+  instrument.vibratoType = at[10];
+  instrument.vibratoSweep = at[11];
+  instrument.vibratoDepth = at[12];
+  instrument.vibratoRate = at[13];
+  instrument.fadeout = uint16_t(ReadLittle16(at + 14) * 2);
+}
+
+void ReadSampleHeader(XmReader& in, Sample& sample) {
+  uint8_t header[SampleHeaderBytes] = {};
+  ReadBytes(in, header, SampleHeaderBytes);
+  sample.length = ReadLittle32(header);
+  sample.loopStart = ReadLittle32(header + 4);
+  sample.loopLength = ReadLittle32(header + 8);
+  sample.volume = header[12];
+  sample.finetune = int8_t(header[13]);
+  const uint8_t type = header[14];
+  sample.loopMode = LoopNone;
+  if (type & TypeForwardLoop) sample.loopMode = LoopForward;
+  if (type & TypePingPongLoop) sample.loopMode = LoopPingPong;
+  sample.bits = (type & TypeSixteenBit) ? 16 : 8;
+  sample.panning = header[15];
+  sample.relativeNote = int8_t(header[16]);
+  if (sample.bits == 16) {
+    sample.length /= 2;
+    sample.loopStart /= 2;
+    sample.loopLength /= 2;
+  }
+}
+
+// A loop that is empty or starts past the end is no loop; one that runs past the end
+// stops at it, so the guard frame after the loop always lies inside the data. Without
+// a loop the loop is the whole sample.
+void FitLoop(Sample& sample) {
+  if (sample.loopMode != LoopNone) {
+    if (sample.loopLength == 0 || sample.loopStart >= sample.length) {
+      sample.loopMode = LoopNone;
+    } else if (uint64_t(sample.loopStart) + sample.loopLength > sample.length) {
+      sample.loopLength = sample.length - sample.loopStart;
+    }
+  }
+  if (sample.loopMode == LoopNone) {
+    sample.loopStart = 0;
+    sample.loopLength = sample.length;
+  }
+}
+
+// Bytes of the file into frames in place: 8-bit bytes become the high half of a frame
+// (from the last one back, since a frame is wider than its byte), then the deltas add up.
+void DecodeFrames(Sample& sample, uint32_t frames, uint32_t frameBytes) {
+  int16_t* data = sample.data;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data);
+  if (frameBytes == 1) {
+    for (uint32_t i = frames; i-- > 0;) data[i] = int16_t(uint16_t(bytes[i] << 8));
+  } else {
+    for (uint32_t i = 0; i < frames; ++i) data[i] = int16_t(ReadLittle16(bytes + 2 * i));
+  }
+  uint16_t sum = 0;
+  for (uint32_t i = 0; i < frames; ++i) {
+    sum = uint16_t(sum + uint16_t(data[i]));
+    data[i] = int16_t(sum);
+  }
+}
+
+bool ReadSampleData(XmReader& in, Sample& sample) {
+  const uint32_t frameBytes = sample.bits / 8;
+  // A sample never holds more frames than the file has bytes for: the frames the file
+  // does hold are kept, and a length beyond them is cut instead of allocated.
+  const uint32_t available = uint32_t(RemainingBytes(in)) / frameBytes;
+  if (sample.length > available) sample.length = available;
+  FitLoop(sample);
+  sample.bits = 16;
+  if (sample.length == 0) return true;
+  sample.data = static_cast<int16_t*>(AllocateSongMemory(sample.length + SampleGuardFrames, sizeof(int16_t)));
+  if (!sample.data) return RefuseFile(OutOfMemory);
+  const int32_t delivered = ReadBytes(in, sample.data, int32_t(sample.length * frameBytes));
+  DecodeFrames(sample, uint32_t(delivered) / frameBytes, frameBytes);
+  const uint32_t loopEnd = sample.loopStart + sample.loopLength;
+  if (sample.loopMode == LoopForward) sample.data[loopEnd] = sample.data[sample.loopStart];
+  if (sample.loopMode == LoopPingPong) sample.data[loopEnd] = sample.data[loopEnd - 1];
+  return true;
+}
+
+bool ReadInstrument(XmReader& in, Instrument& instrument) {
+  const int64_t start = SongFileTell(in.file);
+  uint8_t head[InstrumentStartBytes] = {};
+  ReadBytes(in, head, InstrumentStartBytes);
+  const int64_t headerEnd = start + ReadLittle32(head);
+  const uint32_t sampleCount = ReadLittle16(head + 27);
+  if (sampleCount > uint32_t(MaxSamplesPerInstrument)) return RefuseFile("more than 16 samples in an instrument");
+  if (sampleCount > 0) ReadInstrumentFields(in, instrument);
+  SeekForwardTo(in, headerEnd);
+  // sampleCount grows with each sample made, so FreeSong releases exactly those.
+  for (uint32_t j = 0; j < sampleCount; ++j) {
+    Sample* sample = static_cast<Sample*>(AllocateSongMemory(1, sizeof(Sample)));
+    if (!sample) return RefuseFile(OutOfMemory);
+    instrument.samples[j] = sample;
+    instrument.sampleCount = int32_t(j + 1);
+    ReadSampleHeader(in, *sample);
+  }
+  for (uint32_t j = 0; j < sampleCount; ++j) {
+    if (!ReadSampleData(in, *instrument.samples[j])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadInstruments(Song* song, XmReader& in) {
+  if (song->instrumentCount < 1) return true;
+  song->instruments = static_cast<Instrument*>(AllocateSongMemory(size_t(song->instrumentCount), sizeof(Instrument)));
+  if (!song->instruments) return RefuseFile(OutOfMemory);
+  for (int32_t i = 0; i < song->instrumentCount; ++i) {
+    for (Sample*& slot : song->instruments[i].samples) slot = &EmptySample;
+  }
+  // Where the file ends among the instruments, the rest read as zero: instruments
+  // without samples, samples without frames.
+  for (int32_t i = 0; i < song->instrumentCount; ++i) {
+    if (!ReadInstrument(in, song->instruments[i])) return false;
+  }
+  return true;
+}
