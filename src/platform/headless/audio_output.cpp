@@ -4,9 +4,10 @@
 #include "platform/headless/virtual_audio.h"
 #include "platform/headless/virtual_thread.h"
 
-#include <sched.h>
+#include <pthread.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
@@ -20,7 +21,11 @@ static uint32_t ringBytes;
 static uint32_t ringOffset;  // play position inside the ring, in bytes
 
 static std::atomic<uint32_t> playedBytes;
-static std::atomic<uint32_t> positionReads;
+
+// Reads of the position, counted so that VirtualAudioSettle can wait for them.
+static pthread_mutex_t readMutex = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t readCondition = PTHREAD_COND_INITIALIZER;
+static uint32_t positionReads;  // guarded by readMutex
 
 void VirtualAudioFailNextOpen() { failNextOpen = true; }
 
@@ -48,9 +53,11 @@ void AudioOutputStart(int16_t* buffer, uint32_t bytes) {
 }
 
 uint32_t AudioOutputPlayedBytes() {
-  // Counted before the read: VirtualAudioSettle relies on a read that is counted after
-  // a move also seeing that move.
-  positionReads.fetch_add(1);
+  // Counted before the read, so a read counted after a move also sees the move.
+  pthread_mutex_lock(&readMutex);
+  positionReads += 1;
+  pthread_cond_broadcast(&readCondition);
+  pthread_mutex_unlock(&readMutex);
   return playedBytes.load();
 }
 
@@ -83,19 +90,27 @@ bool VirtualAudioAdvance(uint32_t bytes, void* played) {
   return true;
 }
 
-static double SecondsNow() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
+// The poller reads the position, renders what the move finished, sleeps and reads again:
+// the second read after the move comes after that render. Each read is followed by a
+// wake, so the poller does not wait out its pause between them.
 bool VirtualAudioSettle() {
-  uint32_t start = positionReads.load();
-  double giveUp = SecondsNow() + 2.0;
-  while (positionReads.load() - start < 2) {
-    if (!devicePlaying || SecondsNow() > giveUp) return false;
-    WakeSleepers();
-    sched_yield();
+  timespec giveUp;
+  clock_gettime(CLOCK_MONOTONIC, &giveUp);
+  giveUp.tv_sec += 2;
+  pthread_mutex_lock(&readMutex);
+  uint32_t start = positionReads;
+  bool settled = true;
+  for (uint32_t woken = ~0u; positionReads - start < 2;) {
+    if (woken != positionReads) {
+      woken = positionReads;
+      WakeSleepers();
+    }
+    if (!devicePlaying ||
+        pthread_cond_clockwait(&readCondition, &readMutex, CLOCK_MONOTONIC, &giveUp) == ETIMEDOUT) {
+      settled = positionReads - start >= 2;
+      break;
+    }
   }
-  return true;
+  pthread_mutex_unlock(&readMutex);
+  return settled;
 }

@@ -22,6 +22,8 @@ static uint32_t wakeGeneration;  // guarded by sleepMutex
 
 static void* RunThread(void* argument) {
   static_cast<HeadlessThread*>(argument)->function();
+  // Whoever sleeps while waiting for this thread to end notices at once.
+  WakeSleepers();
   return nullptr;
 }
 
@@ -48,7 +50,10 @@ void ReleaseThread(ThreadHandle handle) {
   free(thread);
 }
 
+// A wake that comes while the thread is awake ends its next sleep at once, so a poller
+// woken during its work does not then sleep through the move it was woken for.
 void SleepMilliseconds(uint32_t milliseconds) {
+  static thread_local uint32_t seenGeneration;
   timespec deadline;
   clock_gettime(CLOCK_MONOTONIC, &deadline);
   deadline.tv_sec += milliseconds / 1000;
@@ -58,10 +63,10 @@ void SleepMilliseconds(uint32_t milliseconds) {
     deadline.tv_nsec -= 1000000000L;
   }
   pthread_mutex_lock(&sleepMutex);
-  uint32_t generation = wakeGeneration;
-  while (generation == wakeGeneration) {
+  while (seenGeneration == wakeGeneration) {
     if (pthread_cond_clockwait(&sleepCondition, &sleepMutex, CLOCK_MONOTONIC, &deadline) == ETIMEDOUT) break;
   }
+  seenGeneration = wakeGeneration;
   pthread_mutex_unlock(&sleepMutex);
 }
 

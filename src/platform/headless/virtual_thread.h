@@ -3,6 +3,7 @@
 
 // The next StartPriorityThread fails, as a platform that cannot start a thread would.
 void VirtualThreadFailNextStart();
-// Ends every SleepMilliseconds now in progress. In headless runs the caller drives
-// the virtual audio device, so a poller need not wait out its pause once it has moved.
+// Ends every SleepMilliseconds now in progress, and the next one of every thread that is
+// awake. In headless runs the caller drives the virtual audio device, so a poller need
+// not wait out its pause once the device has moved.
 void WakeSleepers();
