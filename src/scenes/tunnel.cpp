@@ -1,0 +1,121 @@
+// The box tunnel scene: set-up, the flash, the travelling slice window and the highlights.
+#include "scenes/tunnel.h"
+
+#include <GL/gl.h>
+#include <math.h>
+#include <string.h>
+
+static TunnelScene tunnel;
+
+const TunnelScene& TheTunnelScene() { return tunnel; }
+
+void SetupTunnel(int8_t boxesPerSlice, int8_t sliceCount, float boxSize, float boxStep, uint8_t ringMode,
+                 float travelSpeed, uint8_t baseRed, uint8_t baseGreen, uint8_t boxBlue, uint8_t boxAlpha,
+                 int8_t sliceOffsetX, float boxHeight) {
+  tunnel.boxesPerSlice = boxesPerSlice;
+  tunnel.sliceCount = sliceCount;
+  tunnel.boxSize = boxSize;
+  tunnel.boxStep = boxStep;
+  tunnel.ringMode = ringMode;
+  tunnel.travelSpeed = travelSpeed;
+  tunnel.baseRed = baseRed;
+  tunnel.baseGreen = baseGreen;
+  tunnel.boxBlue = boxBlue;
+  tunnel.boxAlpha = boxAlpha;
+  tunnel.sliceOffsetX = sliceOffsetX;
+  tunnel.flash = 0;
+  DestroyBoxMesh(tunnel.tunnelMesh);
+  tunnel.tunnelMesh = CreateBoxMesh(boxSize, boxSize * 0.1f);
+  if (tunnel.tunnelMesh) tunnel.tunnelMesh->SetSize(boxSize, boxHeight, boxSize);
+}
+
+void ReleaseTunnel() {
+  DestroyBoxMesh(tunnel.tunnelMesh);
+  memset(&tunnel, 0, sizeof tunnel);
+}
+
+namespace {
+
+// Nearest integer with halves going to the even neighbour.
+int32_t RoundHalfEven(double value) {
+  double lower = floor(value);
+  double fraction = value - lower;
+  int32_t result = int32_t(lower);
+  if (fraction > 0.5 || (fraction == 0.5 && (result & 1) != 0)) ++result;
+  return result;
+}
+
+void PlaceBase(float t, float s) {
+  glRotatef(15.0f, 1.0f, 0.0f, 0.0f);
+  if (tunnel.boxSize != 1.0f) glTranslatef(0.0f, -7.0f, 0.0f);
+  glRotatef(10.0f * s + 22.0f, 0.0f, 1.0f, 0.0f);
+  if (tunnel.ringMode) {
+    glRotatef(12.0f * t - 5.0f, 0.0f, 0.0f, 1.0f);
+  } else {
+    glTranslatef(0.0f, -3.0f, 0.0f);
+  }
+  glTranslatef(0.0f, -5.0f, tunnel.travelSpeed * t);
+}
+
+// Every fifth slice is highlighted, its neighbours less so; the flash brightens both.
+void ColorSlice(BoxMesh& mesh, int32_t slice, int32_t wobble) {
+  const int32_t remainder = slice % 5;
+  int32_t red = tunnel.baseRed + wobble;
+  int32_t green = tunnel.baseGreen + wobble;
+  if (remainder == 0) {
+    red += tunnel.flash + 40;
+    green += tunnel.flash + 50;
+  } else if (remainder == 1 || remainder == 4) {
+    red += tunnel.flash + 10;
+    green += tunnel.flash + 20;
+  }
+  mesh.SetColor(uint8_t(red), uint8_t(green), tunnel.boxBlue, tunnel.boxAlpha);
+}
+
+}  // namespace
+
+void DrawTunnel(float seconds, int32_t row) {
+  const float t = seconds;
+  const float s = float(sin(t));
+  const float dark[4] = {0.1f, 0.04f, 0.0f, 1.0f};
+  glClearColor(dark[0], dark[1], dark[2], dark[3]);
+  glFogfv(GL_FOG_COLOR, dark);
+  // Given while the matrix is still the identity every frame ends with: fixed in eye space.
+  const float light[4] = {s, 1.0f, 1.0f, 0.0f};
+  glLightfv(GL_LIGHT0, GL_POSITION, light);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+  PlaceBase(t, s);
+  glPushMatrix();
+
+  tunnel.flash = tunnel.flash - 1 < 0 ? 0 : int8_t(tunnel.flash - 1);
+  if (row % 4 == 0 && row % 8 != 0) tunnel.flash = 50;
+
+  const int32_t wobble = RoundHalfEven(20.0 * sin(3.0 * t));
+  // The window of slice indices moves with the travel, so the drawn slices always span
+  // the same depth while each one glides towards the viewer.
+  const int32_t first = RoundHalfEven(-0.5 * tunnel.travelSpeed * t);
+  BoxMesh* mesh = tunnel.tunnelMesh;
+  for (int32_t slice = -1 - first; mesh && slice <= tunnel.sliceCount - 2 - first; ++slice) {
+    glPopMatrix();
+    glPushMatrix();
+    if (tunnel.ringMode) {
+      glRotatef(15.0f * float(sin(float(slice))), 0.0f, 0.0f, 1.0f);
+    } else {
+      glTranslatef(0.0f, 0.5f * float(sin(float(slice) + t)), 0.0f);
+    }
+    glTranslatef(float(tunnel.sliceOffsetX), 0.0f, -float(slice) * tunnel.travelSpeed * 0.1f);
+    for (int32_t box = 0; box < tunnel.boxesPerSlice; ++box) {
+      ColorSlice(*mesh, slice, wobble);
+      glTranslatef(tunnel.boxStep, 0.0f, 0.0f);
+      if (tunnel.ringMode) {
+        glRotatef(360.0f / float(tunnel.boxesPerSlice), 0.0f, 0.0f, 1.0f);
+      } else {
+        glTranslatef(0.0f, s, 0.0f);
+        glRotatef(50.0f * t, 1.0f, 0.0f, 0.0f);
+      }
+      mesh->Draw();
+    }
+  }
+  glPopMatrix();
+}

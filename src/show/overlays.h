@@ -1,0 +1,32 @@
+// The overlays drawn over every scene: a StreakGrid of small sliding quads that flash
+// white on certain rows, and the shade bands that darken the top and bottom edges.
+// Both are flat quads at eye depth -1 drawn with the depth test off. Main thread.
+#pragma once
+
+#include <cstdint>
+
+struct StreakGrid {
+  float offsetX;     // current horizontal offset; starts at startX
+  float baseY;       // vertical centre of row 0
+  float startX;      // start and wrap-back value of offsetX
+  float columnStep;  // distance between column centres; also the wrap distance
+  float rowStep;     // distance between row centres
+  int32_t columnCount;
+  int32_t rowCount;
+  float halfWidth;  // of one quad
+  float halfHeight;
+  float velocity;       // added to offsetX on every advance
+  float extraVelocity;  // also added on every advance
+  float baseAlpha;      // opacity of row 0; each further row adds 0.05
+  int32_t flashes;      // 1: white on flash rows; anything else: never
+};
+
+void InitStreakGrid(StreakGrid* grid, float startX, float baseY, float columnStep, float rowStep,
+                    int32_t columnCount, int32_t rowCount, float halfWidth, float halfHeight, float velocity,
+                    float extraVelocity, float baseAlpha, int32_t flashes);
+// One frame's step. A null grid (the heap could not supply it) is left out.
+void AdvanceStreakGrid(StreakGrid* grid);
+// Draws under the current modelview matrix; leaves the depth test on. Null draws nothing.
+void DrawStreakGrid(const StreakGrid* grid, int32_t row);
+// Draws under the current modelview matrix; leaves the depth test on.
+void DrawShadeBands();

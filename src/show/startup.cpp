@@ -1,0 +1,128 @@
+// The start-up sequence: fixed render state, overlay grids, the clock base, the embedded
+// song loaded and playing; and its counterpart at exit.
+#include <GL/gl.h>
+
+#include "music/loader.h"
+#include "music/memory_file.h"
+#include "music/playback.h"
+#include "platform/clock.h"
+#include "platform/heap.h"
+#include "scenes/chains.h"
+#include "scenes/tunnel.h"
+#include "show/show.h"
+#include "show/show_state.h"
+
+static ShowState show;
+
+const ShowState& TheShowState() { return show; }
+
+namespace {
+
+constexpr int32_t frameWidth = 1280;
+constexpr int32_t frameHeight = 720;
+
+// A 45-degree vertical field of view from 0.1 to 100; tan(22.5 degrees) is sqrt(2) - 1.
+void SetProjection() {
+  constexpr double nearPlane = 0.1;
+  constexpr double farPlane = 100.0;
+  constexpr double top = nearPlane * 0.41421356237309503;
+  constexpr double right = top * double(frameWidth) / double(frameHeight);
+  glFrustum(-right, right, -top, top, nearPlane, farPlane);
+}
+
+void SetRenderState() {
+  glViewport(0, 0, frameWidth, frameHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  SetProjection();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+
+  const float darkRed[4] = {0.1f, 0.0f, 0.0f, 1.0f};
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glShadeModel(GL_SMOOTH);
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glClearColor(darkRed[0], darkRed[1], darkRed[2], darkRed[3]);
+  glFogfv(GL_FOG_COLOR, darkRed);
+  glFogi(GL_FOG_MODE, GL_LINEAR);
+  glFogf(GL_FOG_DENSITY, 0.1f);
+  glHint(GL_FOG_HINT, GL_DONT_CARE);
+  glFogf(GL_FOG_START, 2.0f);
+  glFogf(GL_FOG_END, 25.0f);
+  glEnable(GL_FOG);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  // Placed while the modelview matrix is the identity, so fixed in eye space.
+  const float light[4] = {0.8f, 1.0f, 1.0f, 0.0f};
+  glLightfv(GL_LIGHT0, GL_POSITION, light);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+}
+
+// Every grid starts at x = -0.7 with no extra velocity. Null when the heap cannot supply
+// it; the timeline then leaves that overlay out.
+StreakGrid* CreateStreakGrid(float baseY, float columnStep, float rowStep, int32_t columnCount,
+                             int32_t rowCount, float halfWidth, float halfHeight, float velocity,
+                             float baseAlpha, int32_t flashes) {
+  StreakGrid* grid = static_cast<StreakGrid*>(MemAlloc(sizeof(StreakGrid)));
+  if (grid) {
+    InitStreakGrid(grid, -0.7f, baseY, columnStep, rowStep, columnCount, rowCount, halfWidth, halfHeight,
+                   velocity, 0.0f, baseAlpha, flashes);
+  }
+  return grid;
+}
+
+void CreateStreakGrids() {
+  show.dashGrid = CreateStreakGrid(-0.1f, 0.2f, 0.03f, 9, 6, 0.09f, 0.01f, -0.0005f, 0.15f, 1);
+  show.edgeBlockGrid = CreateStreakGrid(-0.4f, 0.2f, 0.1f, 1, 10, 0.1f, 0.05f, 0.0f, 0.3f, 0);
+  show.sparseDashGrid = CreateStreakGrid(-0.1f, 0.8f, 0.16f, 9, 6, 0.09f, 0.02f, -0.0005f, 0.15f, 1);
+  show.shortDashGrid = CreateStreakGrid(-0.1f, 0.2f, 0.03f, 9, 6, 0.04f, 0.01f, -0.0005f, 0.15f, 1);
+}
+
+void ReleaseStreakGrids() {
+  StreakGrid** grids[4] = {&show.dashGrid, &show.edgeBlockGrid, &show.sparseDashGrid, &show.shortDashGrid};
+  for (StreakGrid** grid : grids) {
+    MemFree(*grid);
+    *grid = nullptr;
+  }
+}
+
+void Report(ProgressCallback& progress, int32_t value) {
+  if (progress.report) progress.report(progress.userData, value);
+}
+
+}  // namespace
+
+int32_t StartShow(ProgressCallback& progress) {
+  Report(progress, 0);
+  SetRenderState();
+  Report(progress, 200);
+  ReleaseStreakGrids();  // a second start must not strand the first start's grids
+  CreateStreakGrids();
+  Report(progress, 200);
+  // The clock starts before the song loads, so animation runs ahead of the music by the
+  // loading time; it never chooses the scene.
+  show.clockBase = ClockMilliseconds();
+  SetFileCallbacks(MemoryOpen, MemoryClose, MemoryRead, MemorySeek, MemoryTell);
+  show.showSong = LoadSong("song.xm");
+  if (!show.showSong) {
+    // The show will not run, so nothing is left holding the grids.
+    ReleaseStreakGrids();
+    return 0;
+  }
+  PlaySong(show.showSong);  // without playback the timeline simply sees position 0
+  return 1;
+}
+
+void StopShow() {
+  if (show.showSong) FreeSong(show.showSong);
+  show.showSong = nullptr;
+  ReleaseStreakGrids();
+  ReleaseChains();
+  ReleaseTunnel();
+  ResetTimeline();
+}
