@@ -39,8 +39,7 @@ int32_t CurrentPatternRows(const Song* song) {
   return pattern ? pattern->rows : 0;
 }
 
-// The cells of the current row; null when the pattern holds no such row, for
-// instance after a break to a row that the pattern does not have.
+// The cells of the current row; null when the pattern holds none (no rows or no cells).
 const PatternCell* CurrentRowCells(const Song* song) {
   const Pattern* pattern = CurrentPattern(song);
   if (pattern == nullptr || pattern->cells == nullptr || song->channelCount <= 0) return nullptr;
@@ -199,6 +198,8 @@ void SequencerTick(Song* song) {
   if (song->tick == 0) {
     if (song->nextOrder >= 0) song->order = song->nextOrder;
     if (song->nextRow >= 0) song->row = song->nextRow;
+    // A break or loop to a row that this pattern does not have plays its first row.
+    if (song->row >= CurrentPatternRows(song)) song->row = 0;
     ProcessRow(song);
     if (song->nextRow == -1) {
       song->nextRow = song->row + 1;

@@ -116,3 +116,18 @@ std::vector<std::pair<int32_t, int32_t>> PlayRows(Song* song, int32_t rowCount) 
   }
   return rows;
 }
+
+ScopedSong::ScopedSong(int16_t channelCount, uint16_t songFlags, int32_t patternCount, int32_t rows,
+                       SampleSpec sample)
+    : song(CreateSong(channelCount, patternCount, rows, songFlags)) {
+  AddInstrument(song, {sample});
+  StartSong(song);
+}
+
+ScopedSong::~ScopedSong() { ReleaseBuiltSong(song); }
+
+PatternCell& ScopedSong::Cell(int32_t row, int32_t channel, int32_t pattern) {
+  return CellAt(song, pattern, row, channel);
+}
+
+Sample& ScopedSong::FirstSample() const { return *song->instruments[0].samples[0]; }

@@ -36,6 +36,19 @@ Instrument& AddInstrument(Song* song, std::initializer_list<SampleSpec> samples 
 // Releases everything CreateSong and AddInstrument made.
 void ReleaseBuiltSong(Song* song);
 
+// A built song released at the end of the scope: channels, one instrument whose
+// sample is given, and patterns of rows, started and ready for the first tick.
+struct ScopedSong {
+  Song* song;
+  explicit ScopedSong(int16_t channelCount = 1, uint16_t songFlags = LinearFrequencyTable, int32_t patternCount = 1,
+                      int32_t rows = 64, SampleSpec sample = SampleSpec{});
+  ~ScopedSong();
+  ScopedSong(const ScopedSong&) = delete;
+  ScopedSong& operator=(const ScopedSong&) = delete;
+  PatternCell& Cell(int32_t row, int32_t channel = 0, int32_t pattern = 0);
+  Sample& FirstSample() const;  // the first instrument's first sample
+};
+
 // What playback does before the first tick: position, voices and channels reset.
 void StartSong(Song* song);
 void RunTicks(Song* song, int32_t ticks);

@@ -1,0 +1,218 @@
+// Pitch effects and the periodic effects: arpeggio, portamento, vibrato, tremolo
+// and tremor, through the sequencer on small songs and on a channel alone.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "music/effects.h"
+#include "music/oscillators.h"
+#include "music/pitch.h"
+#include "music/sequencer.h"
+#include "support/song_builder.h"
+
+namespace {
+
+constexpr uint8_t NoteC4 = 49;  // note index 48: linear period 4608, Amiga period 1712
+
+// Runs the row start and every later tick of one row, collecting periodOffset after each.
+std::vector<int32_t> PeriodOffsetsOfRow(Song* song) {
+  std::vector<int32_t> offsets;
+  do {
+    SequencerTick(song);
+    offsets.push_back(channelTable[0].periodOffset);
+  } while (song->tick != 0);
+  return offsets;
+}
+
+TEST(EffectArpeggio, RaisesByTheNibblesInTheLinearTable) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, EffectArpeggio, 0x37};
+  EXPECT_EQ(PeriodOffsetsOfRow(s.song), (std::vector<int32_t>{0, 192, 448, 0, 192, 448}));
+}
+
+TEST(EffectArpeggio, RaisesByAmigaPeriodDifferences) {
+  ScopedSong s(1, 0);
+  s.Cell(0) = {NoteC4, 1, 0, EffectArpeggio, 0x37};
+  EXPECT_EQ(PeriodOffsetsOfRow(s.song), (std::vector<int32_t>{0, -273, -570, 0, -273, -570}));
+  EXPECT_EQ(channelTable[0].period, 1712);
+}
+
+TEST(EffectArpeggio, ZeroParameterDoesNothing) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, EffectArpeggio, 0};
+  EXPECT_EQ(PeriodOffsetsOfRow(s.song), (std::vector<int32_t>(6, 0)));
+}
+
+TEST(EffectPortamento, SlidesByFourTimesTheParameterOnLaterTicks) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, EffectPortaUp, 0x02};
+  s.Cell(1) = {0, 0, 0, EffectPortaUp, 0x00};  // repeats the last parameter
+  s.Cell(2) = {0, 0, 0, EffectPortaDown, 0x10};
+  RunTicks(s.song, 6);
+  EXPECT_EQ(channelTable[0].period, 4608 - 5 * 8);
+  RunTicks(s.song, 6);
+  EXPECT_EQ(channelTable[0].period, 4608 - 10 * 8);
+  RunTicks(s.song, 6);
+  EXPECT_EQ(channelTable[0].period, 4608 - 10 * 8 + 5 * 64);
+}
+
+TEST(EffectPortamento, UpStopsAtPeriod56) {
+  ScopedSong s(1, 0);
+  s.Cell(0) = {96, 1, 0, EffectPortaUp, 0xFF};  // Amiga period 113
+  RunTicks(s.song, 6);
+  EXPECT_EQ(channelTable[0].period, LowestPortaUpPeriod);
+}
+
+TEST(EffectPortamento, FineAndExtraFineActOnceAtTheRowStart) {
+  struct Case {
+    uint8_t effect, param;
+    int32_t change;
+  } cases[] = {
+      {EffectExtended, 0x13, -12}, {EffectExtended, 0x23, 12},    {EffectExtraFinePorta, 0x13, -3},
+      {EffectExtraFinePorta, 0x23, 3}, {EffectExtraFinePorta, 0x33, 0},
+  };
+  for (const Case& c : cases) {
+    ScopedSong s;
+    s.Cell(0) = {NoteC4, 1, 0, c.effect, c.param};
+    s.Cell(1) = {0, 0, 0, c.effect, uint8_t(c.param & 0xF0)};  // nibble 0 repeats the amount
+    RunTicks(s.song, 12);
+    EXPECT_EQ(channelTable[0].period, 4608 + 2 * c.change) << int(c.effect) << " " << int(c.param);
+  }
+}
+
+TEST(EffectTonePortamento, SlidesToTheNoteWithoutTakingIt) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+  s.Cell(1) = {NoteC4 + 2, 1, 0x20, EffectTonePorta, 0x10};  // to D-4, 64 a tick, volume 16
+  RunTicks(s.song, 6);
+  Voice* voice = channelTable[0].voice;
+  channelTable[0].volume = 40;
+  SequencerTick(s.song);  // the row start of the portamento
+  const Channel& channel = channelTable[0];
+  EXPECT_EQ(channel.voice, voice) << "the sample must not restart";
+  EXPECT_EQ(channel.noteIndex, 48);
+  EXPECT_EQ(channel.period, 4608);
+  EXPECT_EQ(channel.portaTarget, 4608 - 128);
+  EXPECT_EQ(channel.volume, 16) << "the instrument still resets, then the volume column applies";
+  EXPECT_EQ(PeriodOffsetsOfRow(s.song).size(), 5u);
+  EXPECT_EQ(channel.period, 4608 - 128) << "stops at the target";
+}
+
+TEST(EffectTonePortamento, VolumeColumnFormChangesPitchAtOnceWithANote) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+  s.Cell(1) = {NoteC4 + 2, 0, 0xF1, 0, 0};
+  s.Cell(2) = {0, 0, 0xF1, 0, 0};
+  RunTicks(s.song, 6);
+  Voice* voice = channelTable[0].voice;
+  SequencerTick(s.song);
+  EXPECT_EQ(channelTable[0].voice, voice) << "the sample must not restart";
+  EXPECT_EQ(channelTable[0].period, 4608 - 128);
+  EXPECT_EQ(channelTable[0].portaSpeed, 16);
+}
+
+struct VibratoCase {
+  uint8_t waveform, depth;
+  int8_t phase;
+  int32_t offset;
+};
+
+TEST(EffectVibrato, OffsetByWaveformDepthAndPhase) {
+  const VibratoCase cases[] = {
+      {0, 15, 16, -116},  // sine peak: (15 * 255) >> 5 = 119, low bits cleared
+      {0, 15, -16, 116},
+      {0, 15, 0, 0},
+      {1, 15, 8, -28},   // ramp: a = 64
+      {1, 15, -32, 116}, // ramp: a = 255
+      {1, 8, -1, 0},     // ramp: a = 7, (8 * 7) >> 5 = 1, cleared to 0
+      {2, 8, -5, 60},    // square
+      {3, 8, 5, -60},
+  };
+  for (const VibratoCase& c : cases) {
+    Channel channel = {};
+    channel.waveforms = c.waveform;
+    channel.vibratoDepth = c.depth;
+    channel.vibratoPosition = c.phase;
+    VibratoOffset(channel);
+    EXPECT_EQ(channel.periodOffset, c.offset) << int(c.waveform) << " " << int(c.phase);
+    EXPECT_EQ(channel.vibratoPosition, c.phase) << "the offset does not move the phase";
+  }
+}
+
+TEST(EffectVibrato, RowStartAppliesWithoutAdvancingAndLaterTicksAdvance) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, EffectVibrato, 0x4F};
+  std::vector<int32_t> offsets = PeriodOffsetsOfRow(s.song);
+  // Phases 0, 0, 4, 8, 12, 16 on ticks 0..5; the tick applies its phase, then moves it.
+  EXPECT_EQ(offsets.front(), 0);
+  EXPECT_EQ(offsets[1], 0);
+  EXPECT_EQ(offsets.back(), -116);
+  EXPECT_EQ(channelTable[0].vibratoPosition, 20);
+  Voice expected = {};
+  SetVoiceStep(expected, 4608, -116, LinearFrequencyTable);
+  EXPECT_EQ(channelTable[0].voice->stepFraction, expected.stepFraction);
+}
+
+TEST(EffectVibrato, PhaseWrapsWithinSixtyFourSteps) {
+  Channel channel = {};
+  channel.vibratoPosition = 30;
+  channel.vibratoSpeed = 4;
+  AdvanceVibrato(channel);
+  EXPECT_EQ(channel.vibratoPosition, -30);
+}
+
+struct TremoloCase {
+  uint8_t waveform, depth;
+  int8_t phase;
+  int32_t volume;
+  int32_t offset;
+};
+
+TEST(EffectTremolo, OffsetByWaveformDepthAndPhaseWithinTheVolumeRange) {
+  const TremoloCase cases[] = {
+      {0, 8, 16, 32, 31},    // sine peak: (8 * 255) >> 6
+      {0, 15, 16, 32, 32},   // 59 would pass 64: limited to 64 - volume
+      {0, 8, -16, 20, -20},  // would pass 0: limited to -volume
+      {0, 8, -16, 40, -31},
+      {1, 8, 4, 32, 4},      // ramp: (4 & 31) * 8 = 32
+      {1, 8, -4, 32, -3},    // ramp, negative phase: 255 - 224
+      {2, 4, 9, 32, 15},     // square
+      {3, 8, 16, 32, 31},    // 3 is sine for tremolo
+  };
+  for (const TremoloCase& c : cases) {
+    Channel channel = {};
+    channel.waveforms = uint8_t(c.waveform << 4);
+    channel.tremoloDepth = c.depth;
+    channel.tremoloPosition = c.phase;
+    channel.volume = c.volume;
+    Tremolo(channel);
+    EXPECT_EQ(channel.volumeOffset, c.offset) << int(c.waveform) << " " << int(c.phase);
+    EXPECT_TRUE(channel.updateFlags & UpdateVolume);
+  }
+}
+
+TEST(EffectTremolo, LastOffsetStaysInTheVolumeWhenTheTremoloEnds) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0x30, EffectTremolo, 0x48};  // volume 32, phase 16 on the last tick
+  s.Cell(1) = {0, 0, 0, 0, 0};
+  RunTicks(s.song, 6);
+  const int32_t offset = channelTable[0].volumeOffset;
+  EXPECT_EQ(offset, 31);
+  SequencerTick(s.song);
+  EXPECT_EQ(channelTable[0].volume, 32 + offset);
+  EXPECT_EQ(channelTable[0].volumeOffset, 0);
+}
+
+TEST(EffectTremor, SoundsThreeTicksAndRestsTwoAcrossRows) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, EffectTremor, 0x21};
+  s.Cell(1) = {0, 0, 0, EffectTremor, 0x00};  // keeps the on and off times and the counter
+  std::vector<int32_t> volumes;
+  for (int tick = 0; tick < 12; ++tick) {
+    SequencerTick(s.song);
+    volumes.push_back(channelTable[0].voice->volume);
+  }
+  EXPECT_EQ(volumes, (std::vector<int32_t>{127, 127, 127, 0, 0, 127, 127, 127, 0, 0, 127, 127}));
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+// Note starts and the hand-over to the voices: partner slots, instrument and sample
+// choice, key-off, fadeout, the side volumes, sample offset and note delay.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "music/effects.h"
+#include "music/pitch.h"
+#include "music/sequencer.h"
+#include "support/song_builder.h"
+
+namespace {
+
+constexpr uint8_t NoteC4 = 49;
+
+Voice StepFor(int32_t period, uint16_t flags = LinearFrequencyTable) {
+  Voice voice = {};
+  SetVoiceStep(voice, period, 0, flags);
+  return voice;
+}
+
+TEST(NoteStart, HandsPitchVolumeAndPanningToTheVoice) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+  SequencerTick(s.song);
+  const Voice& voice = *channelTable[0].voice;
+  EXPECT_EQ(&voice, &voiceTable[0]);
+  EXPECT_EQ(voice.sample, &s.FirstSample());
+  EXPECT_EQ(voice.position, 0);
+  EXPECT_EQ(voice.direction, VoiceForward);
+  EXPECT_EQ(voice.volume, 127);  // 64 * 64 * 65536 * 64 * 255 / 2^35 = 127.5
+  EXPECT_EQ(voice.targetLeft, 63);
+  EXPECT_EQ(voice.targetRight, 63);
+  EXPECT_EQ(voice.stepFraction, StepFor(4608).stepFraction);
+  EXPECT_EQ(voice.stepInteger, 0);
+}
+
+TEST(NoteStart, SuccessiveNotesAlternateBetweenTheTwoSlots) {
+  ScopedSong s(4);
+  for (int32_t row = 0; row < 4; ++row) s.Cell(row, 3) = {NoteC4, 1, 0, 0, 0};
+  std::vector<Voice*> voices;
+  for (int32_t row = 0; row < 4; ++row) {
+    if (row == 1) channelTable[3].voice->position = 500;  // as if the mixer had played on
+    RunTicks(s.song, 6);
+    voices.push_back(channelTable[3].voice);
+  }
+  EXPECT_EQ(voices, (std::vector<Voice*>{&voiceTable[3], &voiceTable[35], &voiceTable[3], &voiceTable[35]}));
+  EXPECT_EQ(voiceTable[35].slot, 35);
+  const Voice& released = voiceTable[3];
+  EXPECT_EQ(released.sample, &s.FirstSample()) << "the old slot keeps playing while it ramps down";
+  EXPECT_EQ(released.volume, 0);
+  EXPECT_EQ(released.targetLeft, 0);
+  EXPECT_EQ(released.targetRight, 0);
+  EXPECT_EQ(voiceTable[35].volume, 127);
+}
+
+TEST(NoteStart, HandOverCopiesTheSoundingVoice) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+  s.Cell(1) = {NoteC4, 1, 0, 0, 0};
+  RunTicks(s.song, 6);
+  voiceTable[0].position = 500;
+  voiceTable[0].currentLeft = 63 * 256;
+  SequencerTick(s.song);
+  EXPECT_EQ(voiceTable[0].position, 500);
+  EXPECT_EQ(voiceTable[0].currentLeft, 63 * 256) << "the released voice ramps down from where it was";
+  EXPECT_EQ(voiceTable[32].position, 0);
+  EXPECT_EQ(voiceTable[32].currentLeft, 0) << "the new note ramps up from silence";
+  EXPECT_EQ(voiceTable[32].rampFramesLeft, 0);
+}
+
+TEST(NoteStart, IdleVoiceIsReusedWithoutSwitching) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+  s.Cell(1) = {NoteC4, 1, 0, 0, 0};
+  RunTicks(s.song, 6);
+  voiceTable[0].sample = nullptr;  // the mixer reached the end of a sample without a loop
+  SequencerTick(s.song);
+  EXPECT_EQ(channelTable[0].voice, &voiceTable[0]);
+  EXPECT_EQ(voiceTable[0].sample, &s.FirstSample());
+}
+
+TEST(NoteStart, ZeroPeriodSumKeepsThePreviousStep) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+  SequencerTick(s.song);
+  channelTable[0].period = 0;
+  SequencerTick(s.song);
+  EXPECT_EQ(channelTable[0].voice->stepFraction, StepFor(4608).stepFraction);
+}
+
+TEST(InstrumentChoice, NoteWithoutAnyInstrumentCellIsSilent) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 0, 0, 0, 0};
+  SequencerTick(s.song);
+  EXPECT_EQ(channelTable[0].voice->sample, &s.FirstSample());
+  EXPECT_EQ(channelTable[0].voice->volume, 0);
+  EXPECT_EQ(channelTable[0].envelopeVolume, 0);
+  EXPECT_EQ(channelTable[0].fadeoutVolume, 0);
+}
+
+TEST(InstrumentChoice, MissingInstrumentsAndSamplesFallBackToTheEmptySample) {
+  ScopedSong s;
+  Instrument& second = AddInstrument(s.song, {SampleSpec{}, SampleSpec{}});
+  second.noteSamples[48] = 1;
+  second.noteSamples[50] = 16;  // a note map entry past the 16 slots
+  second.noteSamples[52] = 5;   // a slot beyond the instrument's own samples
+  struct Case {
+    uint8_t note, instrument;
+    bool empty;
+  } cases[] = {{NoteC4, 2, false}, {NoteC4 + 2, 2, true}, {NoteC4 + 4, 2, true}, {NoteC4, 3, true}, {NoteC4, 128, true}};
+  for (const Case& c : cases) {
+    StartSong(s.song);
+    s.Cell(0) = {c.note, c.instrument, 0, 0, 0};
+    SequencerTick(s.song);
+    Sample* expected = c.empty ? &EmptySample : s.song->instruments[1].samples[1];
+    EXPECT_EQ(channelTable[0].voice->sample, expected) << int(c.note) << " " << int(c.instrument);
+  }
+}
+
+TEST(InstrumentChoice, NotesPastTheNoteRangeAreIgnored) {
+  for (uint8_t note : {uint8_t(97), uint8_t(120), uint8_t(254)}) {
+    ScopedSong s;
+    s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+    s.Cell(1) = {note, 1, 0, 0, 0};
+    RunTicks(s.song, 6);
+    channelTable[0].volume = 10;
+    SequencerTick(s.song);
+    EXPECT_EQ(channelTable[0].noteIndex, 48) << int(note);
+    EXPECT_EQ(channelTable[0].voice, &voiceTable[0]) << "no note start";
+    EXPECT_EQ(channelTable[0].keyOff, 0);
+    EXPECT_EQ(channelTable[0].volume, 64) << "the instrument number still resets the channel";
+  }
+}
+
+TEST(InstrumentChoice, SetFinetuneChangesTheChosenSampleForLaterNotes) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, EffectExtended, 0x5F};
+  s.Cell(1) = {NoteC4, 1, 0, 0, 0};
+  RunTicks(s.song, 7);
+  EXPECT_EQ(s.FirstSample().finetune, 15);
+  EXPECT_EQ(channelTable[0].period, 4608 - 7);
+}
+
+TEST(KeyOff, WithoutVolumeEnvelopeSilencesAtOnce) {
+  for (const PatternCell release : {PatternCell{KeyOffNote, 0, 0, 0, 0}, PatternCell{0, 0, 0, EffectKeyOff, 0x05}}) {
+    ScopedSong s;
+    s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+    s.Cell(1) = release;
+    RunTicks(s.song, 7);
+    EXPECT_EQ(channelTable[0].keyOff, 1);
+    EXPECT_EQ(channelTable[0].envelopeVolume, 0);
+    EXPECT_EQ(channelTable[0].voice->volume, 0);
+    EXPECT_EQ(channelTable[0].voice->sample, &s.FirstSample()) << "the voice is not stopped, only silenced";
+  }
+}
+
+TEST(KeyOff, WithVolumeEnvelopeReleasesTheSustainAndFadesOut) {
+  ScopedSong s;
+  Instrument& instrument = s.song->instruments[0];
+  instrument.volumeEnvelope[0] = {0, 64};
+  instrument.volumeEnvelope[1] = {2, 32};
+  instrument.volumeEnvelope[2] = {6, 0};
+  instrument.volumePointCount = 3;
+  instrument.volumeSustainPoint = 1;
+  instrument.volumeEnvelopeFlags = EnvelopeOn | EnvelopeSustain;
+  instrument.fadeout = 8192;
+  s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+  s.Cell(2) = {KeyOffNote, 0, 0, 0, 0};
+  RunTicks(s.song, 12);
+  EXPECT_EQ(channelTable[0].envelopeVolume, 32) << "held at the sustain point";
+  EXPECT_EQ(channelTable[0].fadeoutVolume, 65536) << "no fadeout before the key-off";
+  std::vector<int32_t> envelope, fadeout;
+  for (int tick = 0; tick < 9; ++tick) {
+    SequencerTick(s.song);
+    envelope.push_back(channelTable[0].envelopeVolume);
+    fadeout.push_back(channelTable[0].fadeoutVolume);
+  }
+  EXPECT_EQ(envelope, (std::vector<int32_t>{32, 24, 16, 8, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(fadeout, (std::vector<int32_t>{57344, 49152, 40960, 32768, 24576, 16384, 8192, 0, 0}));
+}
+
+TEST(KeyOff, FadeoutLowersTheVoiceVolume) {
+  ScopedSong s;
+  s.song->instruments[0].volumeEnvelope[0] = {0, 64};
+  s.song->instruments[0].volumeEnvelope[1] = {100, 64};
+  s.song->instruments[0].volumePointCount = 2;
+  s.song->instruments[0].volumeEnvelopeFlags = EnvelopeOn;
+  s.song->instruments[0].fadeout = 16384;
+  s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+  s.Cell(1) = {0, 0, 0, EffectKeyOff, 0};
+  RunTicks(s.song, 6);
+  std::vector<int32_t> volumes;
+  for (int tick = 0; tick < 5; ++tick) {
+    SequencerTick(s.song);
+    volumes.push_back(channelTable[0].voice->volume);
+  }
+  EXPECT_EQ(volumes, (std::vector<int32_t>{95, 63, 31, 0, 0}));
+}
+
+struct PanningCase {
+  int32_t panning;
+  int32_t left, right;
+};
+
+// Panning 0 is the left side and 255 the right, as XM files are written.
+TEST(Panning, SidesFollowTheFilesStereoImage) {
+  const PanningCase cases[] = {{128, 63, 63}, {255, 0, 127}, {0, 127, 0}, {64, 95, 31}};
+  for (const PanningCase& c : cases) {
+    SampleSpec spec;
+    spec.panning = c.panning;
+    ScopedSong s(1, LinearFrequencyTable, 1, 64, spec);
+    s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+    s.Cell(1) = {0, 0, 0, EffectSetVolume, 0x20};  // a volume change alone keeps the panning
+    SequencerTick(s.song);
+    EXPECT_EQ(channelTable[0].voice->targetLeft, c.left) << c.panning;
+    EXPECT_EQ(channelTable[0].voice->targetRight, c.right) << c.panning;
+    RunTicks(s.song, 6);
+    EXPECT_EQ(channelTable[0].voice->volume, 63);
+    EXPECT_EQ(channelTable[0].voice->targetLeft, (255 - c.panning) * 63 / 255) << c.panning;
+    EXPECT_EQ(channelTable[0].voice->targetRight, c.panning * 63 / 255) << c.panning;
+  }
+}
+
+TEST(Panning, EnvelopeSwingsAroundTheChannelPanning) {
+  const struct {
+    uint16_t envelope;
+    int32_t left, right;
+  } cases[] = {{64, 0, 127}, {0, 127, 0}, {32, 63, 63}, {48, 31, 95}};
+  for (const auto& c : cases) {
+    ScopedSong s;
+    Instrument& instrument = s.song->instruments[0];
+    instrument.panningEnvelope[0] = {0, c.envelope};
+    instrument.panningEnvelope[1] = {10, c.envelope};
+    instrument.panningPointCount = 2;
+    instrument.panningEnvelopeFlags = EnvelopeOn;
+    s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+    SequencerTick(s.song);
+    EXPECT_EQ(channelTable[0].voice->targetLeft, c.left) << c.envelope;
+    EXPECT_EQ(channelTable[0].voice->targetRight, c.right) << c.envelope;
+  }
+}
+
+TEST(SampleOffset, StartsTheNoteLaterInTheSample) {
+  SampleSpec spec;
+  spec.length = 10000;
+  ScopedSong s(1, LinearFrequencyTable, 1, 64, spec);
+  s.Cell(0) = {NoteC4, 1, 0, EffectSampleOffset, 0x10};
+  s.Cell(1) = {NoteC4, 1, 0, EffectSampleOffset, 0x00};  // the memory repeats the offset
+  s.Cell(2) = {0, 0, 0, EffectSampleOffset, 0x08};       // no note: waits in the voice
+  s.Cell(4) = {NoteC4, 1, 0, 0, 0};
+  SequencerTick(s.song);
+  EXPECT_EQ(channelTable[0].voice->position, 4096);
+  EXPECT_EQ(channelTable[0].voice->startOffset, 0u);
+  RunTicks(s.song, 6);
+  EXPECT_EQ(channelTable[0].voice->position, 4096);
+  RunTicks(s.song, 6);
+  EXPECT_EQ(channelTable[0].voice->startOffset, 2048u);
+  RunTicks(s.song, 12);
+  EXPECT_EQ(channelTable[0].voice->position, 2048);
+}
+
+TEST(SampleOffset, PastTheLoopEndRewindsThePlayingSampleWithoutANoteStart) {
+  SampleSpec spec;
+  spec.length = 2000;
+  spec.loopMode = LoopForward;
+  spec.loopStart = 200;
+  spec.loopLength = 800;  // loop end 1000
+  ScopedSong s(1, LinearFrequencyTable, 1, 64, spec);
+  s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+  s.Cell(1) = {NoteC4, 1, 0, EffectSampleOffset, 0x04};  // 1024
+  RunTicks(s.song, 6);
+  Voice* voice = channelTable[0].voice;
+  voice->position = 700;
+  voice->positionFraction = 123;
+  SequencerTick(s.song);
+  EXPECT_EQ(channelTable[0].voice, voice) << "no note start";
+  EXPECT_EQ(voice->position, 0);
+  EXPECT_EQ(voice->positionFraction, 0u);
+  EXPECT_EQ(voice->startOffset, 0u);
+}
+
+TEST(NoteDelay, StartsTheNoteOnItsTickAndKeepsTheOldOneUntilThen) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+  s.Cell(1) = {NoteC4 + 2, 1, 0x20, EffectExtended, 0xD3};
+  RunTicks(s.song, 6);
+  channelTable[0].volume = 50;
+  for (int tick = 0; tick < 3; ++tick) {
+    SequencerTick(s.song);
+    EXPECT_EQ(channelTable[0].voice, &voiceTable[0]) << tick;
+    EXPECT_EQ(channelTable[0].period, 4608) << tick;
+    EXPECT_EQ(channelTable[0].volume, 50) << tick;
+    EXPECT_EQ(voiceTable[0].stepFraction, StepFor(4608).stepFraction) << tick;
+  }
+  SequencerTick(s.song);
+  EXPECT_EQ(channelTable[0].voice, &voiceTable[32]);
+  EXPECT_EQ(channelTable[0].period, 4480);
+  EXPECT_EQ(channelTable[0].volume, 16) << "the volume column applies at the delayed start";
+  EXPECT_EQ(voiceTable[32].stepFraction, StepFor(4480).stepFraction);
+  EXPECT_EQ(voiceTable[32].volume, 31);
+}
+
+TEST(NoteDelay, DelayOfZeroNeverStartsTheNote) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+  s.Cell(1) = {NoteC4 + 2, 1, 0, EffectExtended, 0xD0};
+  RunTicks(s.song, 12);
+  EXPECT_EQ(channelTable[0].voice, &voiceTable[0]);
+  EXPECT_EQ(channelTable[0].period, 4608);
+  EXPECT_EQ(channelTable[0].notePeriod, 4480) << "the note itself was taken";
+}
+
+}  // namespace
