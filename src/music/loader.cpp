@@ -55,7 +55,8 @@ bool ReadCell(XmReader& in, PatternCell& cell) {
 
 bool AllocateCells(Pattern& pattern, int32_t rows, int32_t channels) {
   pattern.rows = rows;
-  pattern.cells = static_cast<PatternCell*>(AllocateSongMemory(size_t(rows) * size_t(channels), sizeof(PatternCell)));
+  pattern.cells =
+      static_cast<PatternCell*>(AllocateSongMemory(size_t(rows) * size_t(channels), sizeof(PatternCell)));
   return pattern.cells != nullptr || RefuseFile(OutOfMemory);
 }
 
@@ -192,7 +193,8 @@ bool ParseSong(Song* song, SongFile* file) {
   for (int32_t i = 0; i < song->songLength; ++i) {
     if (song->orderTable[i] >= song->usedPatternCount) song->usedPatternCount = song->orderTable[i] + 1;
   }
-  song->patternCount = int32_t(filePatterns) > song->usedPatternCount ? int32_t(filePatterns) : song->usedPatternCount;
+  song->patternCount =
+      int32_t(filePatterns) > song->usedPatternCount ? int32_t(filePatterns) : song->usedPatternCount;
   SeekTo(in, int64_t(HeaderSizeOffset) + headerSize);
   if (song->patternCount > 0 && !ReadPatterns(song, in, int32_t(filePatterns))) return false;
   return ReadInstruments(song, in);

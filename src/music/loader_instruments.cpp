@@ -126,7 +126,8 @@ bool ReadInstrument(XmReader& in, Instrument& instrument) {
   ReadBytes(in, head, InstrumentStartBytes);
   const int64_t headerEnd = start + ReadLittle32(head);
   const uint32_t sampleCount = ReadLittle16(head + 27);
-  if (sampleCount > uint32_t(MaxSamplesPerInstrument)) return RefuseFile("more than 16 samples in an instrument");
+  if (sampleCount > uint32_t(MaxSamplesPerInstrument))
+    return RefuseFile("more than 16 samples in an instrument");
   if (sampleCount > 0) ReadInstrumentFields(in, instrument);
   SeekForwardTo(in, headerEnd);
   // sampleCount grows with each sample made, so FreeSong releases exactly those.
@@ -147,7 +148,8 @@ bool ReadInstrument(XmReader& in, Instrument& instrument) {
 
 bool ReadInstruments(Song* song, XmReader& in) {
   if (song->instrumentCount < 1) return true;
-  song->instruments = static_cast<Instrument*>(AllocateSongMemory(size_t(song->instrumentCount), sizeof(Instrument)));
+  song->instruments =
+      static_cast<Instrument*>(AllocateSongMemory(size_t(song->instrumentCount), sizeof(Instrument)));
   if (!song->instruments) return RefuseFile(OutOfMemory);
   for (int32_t i = 0; i < song->instrumentCount; ++i) {
     for (Sample*& slot : song->instruments[i].samples) slot = &EmptySample;

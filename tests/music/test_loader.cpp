@@ -1,0 +1,335 @@
+// The loader on modules built byte by byte: the header, what it refuses and why,
+// files that end early, and the packed and unpacked pattern cells.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "music/memory_file.h"
+#include "music/sequencer.h"
+#include "test_loader_fixtures.h"
+
+namespace {
+
+struct LoadResult {
+  Song* song;
+  std::string error;
+};
+
+LoadResult Load(const std::vector<uint8_t>& bytes) {
+  Song* song = LoadBytes(bytes);
+  return {song, LastLoadError()};
+}
+
+TEST(LoaderHeader, ReadsTheSongFields) {
+  XmSong written = SmallSong();
+  written.flags = 0;
+  Song* song = LoadBytes(WriteXm(written));
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_STREQ(LastLoadError(), "");
+  EXPECT_EQ(song->channelCount, 4);
+  EXPECT_EQ(song->songLength, 3);
+  EXPECT_EQ(song->restartPosition, 1);
+  EXPECT_EQ(song->songFlags, 0);
+  EXPECT_EQ(song->defaultSpeed, 3);
+  EXPECT_EQ(song->defaultBpm, 140);
+  EXPECT_EQ(song->orderTable[1], 1);
+  EXPECT_EQ(song->usedPatternCount, 2);
+  EXPECT_EQ(song->patternCount, 2);
+  EXPECT_EQ(song->instrumentCount, 2);
+  EXPECT_EQ(song->initialGlobalVolume, 64);
+  EXPECT_EQ(song->tickCallback, &SequencerTick);
+  EXPECT_EQ(song->patterns[0].rows, 16);
+  EXPECT_EQ(song->patterns[1].rows, 32);
+  EXPECT_EQ(song->tickSamplesLeft, 0);  // playback fields wait for PlaySong
+  EXPECT_EQ(song->speed, 0);
+  EXPECT_TRUE(FreeSong(song));
+}
+
+TEST(LoaderHeader, LoadsTheEmbeddedSongThroughTheMemoryFile) {
+  SetFileCallbacks(MemoryOpen, MemoryClose, MemoryRead, MemorySeek, MemoryTell);
+  Song* song = LoadSong("song");
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_EQ(song->channelCount, 4);
+  EXPECT_EQ(song->songLength, 24);
+  EXPECT_EQ(song->patternCount, 15);
+  EXPECT_EQ(song->instrumentCount, 11);
+  EXPECT_EQ(song->defaultSpeed, 3);
+  EXPECT_EQ(song->defaultBpm, 140);
+  FreeSong(song);
+}
+
+TEST(LoaderHeader, RefusesWhatIsNotAnXmModule) {
+  const std::vector<uint8_t> good = WriteXm(SmallSong());
+  struct Case {
+    const char* name;
+    size_t at;
+    uint8_t byte;
+  };
+  const Case cases[] = {
+      {"no trailing space", 16, 'X'},
+      {"lower case", 0, 'e'},
+      {"colon missing", 15, ' '},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    bytes[c.at] = c.byte;
+    LoadResult result = Load(bytes);
+    EXPECT_EQ(result.song, nullptr) << c.name;
+    EXPECT_EQ(result.error, "not an XM module") << c.name;
+  }
+  EXPECT_EQ(Load(std::vector<uint8_t>(good.begin(), good.begin() + 16)).error, "not an XM module");
+  EXPECT_EQ(Load({}).error, "not an XM module");
+}
+
+TEST(LoaderHeader, CannotOpenWithoutCallbacksOrFile) {
+  SetFileCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(LoadSong("fixture"), nullptr);
+  EXPECT_STREQ(LastLoadError(), "cannot open");
+}
+
+// Counts the records cannot hold are refused; a song length past the order table is cut.
+TEST(LoaderHeader, CountsOutsideWhatTheRecordsHold) {
+  struct Case {
+    const char* name;
+    size_t at;
+    uint32_t value;
+    const char* error;  // null: loads
+  };
+  const Case cases[] = {
+      {"32 channels", ChannelCountOffset, 32, nullptr},
+      {"33 channels", ChannelCountOffset, 33, "more than 32 channels"},
+      {"65535 channels", ChannelCountOffset, 65535, "more than 32 channels"},
+      {"no channels", ChannelCountOffset, 0, "no channels"},
+      {"257 patterns", PatternCountOffset, 257, "more than 256 patterns"},
+      {"song length 256", SongLengthOffset, 256, nullptr},
+      {"song length 300", SongLengthOffset, 300, nullptr},
+      {"song length 65535", SongLengthOffset, 65535, nullptr},
+      {"song length 0", SongLengthOffset, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    XmSong written = SmallSong();
+    written.patterns.clear();  // the channel count changes the size of every cell block
+    written.orders.assign(256, 0);
+    written.orders[255] = 3;
+    std::vector<uint8_t> bytes = WriteXm(written);
+    PutU16(bytes, c.at, c.value);
+    LoadResult result = Load(bytes);
+    if (c.error) {
+      EXPECT_EQ(result.song, nullptr) << c.name;
+      EXPECT_EQ(result.error, c.error) << c.name;
+      continue;
+    }
+    ASSERT_NE(result.song, nullptr) << c.name << ": " << result.error;
+    if (c.at == SongLengthOffset) {
+      EXPECT_EQ(result.song->songLength, c.value > 256 ? 256 : int32_t(c.value)) << c.name;
+      // Patterns up to the highest one the used orders name.
+      EXPECT_EQ(result.song->patternCount, c.value >= 256 ? 4 : (c.value ? 1 : 0)) << c.name;
+    }
+    FreeSong(result.song);
+  }
+}
+
+TEST(LoaderHeader, InstrumentsPastTheLast128AreNotRead) {
+  XmSong written = SmallSong();
+  written.instruments.resize(130, InstrumentOf({SixteenBitSample({5, 6, 7})}));
+  Song* song = LoadBytes(WriteXm(written));
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_EQ(song->instrumentCount, 128);
+  EXPECT_EQ(song->instruments[127].sampleCount, 1);
+  EXPECT_EQ(song->instruments[127].samples[0]->data[2], 7);
+  FreeSong(song);
+}
+
+// Where the file ends decides: a cut header or pattern refuses the file; a cut among the
+// instruments keeps what was read, and the rest stays empty.
+TEST(LoaderTruncation, RefusesCutHeadersAndPatternsKeepsCutInstruments) {
+  const XmSong written = SmallSong();
+  const std::vector<uint8_t> whole = WriteXm(written);
+  const size_t instruments = InstrumentOffset(written, 0);
+  const size_t secondInstrument = InstrumentOffset(written, 1);
+  const size_t firstData = SampleDataOffset(written, 0);
+  struct Case {
+    const char* name;
+    size_t size;
+    const char* error;  // null: loads
+  };
+  const Case cases[] = {
+      {"identification", 10, "not an XM module"},
+      {"in the header", 70, "file ends early"},
+      {"in the order table", 300, "file ends early"},
+      {"in a pattern header", FirstPatternOffset + 5, "file ends early"},
+      {"in pattern data", FirstPatternOffset + 12, "file ends early"},
+      {"in the last pattern", instruments - 1, "file ends early"},
+      {"before the instruments", instruments, nullptr},
+      {"in an instrument header", instruments + 100, nullptr},
+      {"in sample data", firstData + 101, nullptr},
+      {"before the second instrument", secondInstrument, nullptr},
+  };
+  for (const Case& c : cases) {
+    LoadResult result = Load(std::vector<uint8_t>(whole.begin(), whole.begin() + c.size));
+    if (c.error) {
+      EXPECT_EQ(result.song, nullptr) << c.name;
+      EXPECT_EQ(result.error, c.error) << c.name;
+      continue;
+    }
+    ASSERT_NE(result.song, nullptr) << c.name << ": " << result.error;
+    Song* song = result.song;
+    ASSERT_EQ(song->instrumentCount, 2) << c.name;
+    const Instrument& second = song->instruments[1];
+    EXPECT_EQ(second.sampleCount, 0) << c.name;
+    EXPECT_EQ(second.samples[0], &EmptySample) << c.name;
+    const Instrument& first = song->instruments[0];
+    if (c.size == firstData + 101) {
+      // 101 bytes of a 16-bit sample: the 50 whole frames the file holds.
+      ASSERT_EQ(first.sampleCount, 1);
+      EXPECT_EQ(first.samples[0]->length, 50u);
+      EXPECT_EQ(first.samples[0]->loopLength, 50u);
+      EXPECT_EQ(first.samples[0]->data[49], 49 * 100 - 10000);
+      EXPECT_EQ(first.samples[0]->data[50], 0);
+    } else if (c.size == secondInstrument) {
+      EXPECT_EQ(first.samples[0]->length, 200u);
+    } else {
+      for (int j = 0; j < first.sampleCount; ++j) EXPECT_EQ(first.samples[j]->length, 0u) << c.name;
+    }
+    FreeSong(song);
+  }
+}
+
+std::vector<PatternCell> CellsOf(const Song* song, int32_t pattern) {
+  const Pattern& p = song->patterns[pattern];
+  return std::vector<PatternCell>(p.cells, p.cells + p.rows * song->channelCount);
+}
+
+bool SameCell(const PatternCell& a, const PatternCell& b) {
+  return a.note == b.note && a.instrument == b.instrument && a.volumeColumn == b.volumeColumn &&
+         a.effect == b.effect && a.effectParam == b.effectParam;
+}
+
+// Two channels, two rows: every form a cell can take, read back field by field.
+TEST(LoaderPatterns, PackedAndUnpackedCells) {
+  XmSong written = SmallSong();
+  written.channels = 2;
+  written.orders = {0};
+  const std::vector<uint8_t> packed = {
+      0x80,                                // mask without fields: an empty cell in one byte
+      0x00, 0x02, 0x10, 0x0A, 0x0F,        // unpacked, note 0: still four bytes follow
+      0x9F, 97,   128,  0x20, 0x01, 0x02,  // key off; instrument 128 stays
+      0x83, 12,   129,                     // note and instrument; 129 becomes none
+  };
+  Song* song = LoadBytes(WithRawPattern(written, 2, packed));
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  const std::vector<PatternCell> expected = {
+      {0, 0, 0, 0, 0}, {0, 2, 0x10, 0x0A, 0x0F}, {KeyOffNote, 128, 0x20, 0x01, 0x02}, {12, 0, 0, 0, 0}};
+  const std::vector<PatternCell> cells = CellsOf(song, 0);
+  ASSERT_EQ(cells.size(), expected.size());
+  for (size_t i = 0; i < cells.size(); ++i) EXPECT_TRUE(SameCell(cells[i], expected[i])) << "cell " << i;
+  // The instruments after the pattern are found, so the cells took exactly their bytes.
+  ASSERT_EQ(song->instrumentCount, 2);
+  EXPECT_EQ(song->instruments[0].samples[0]->length, 200u);
+  FreeSong(song);
+}
+
+TEST(LoaderPatterns, UnpackedCellsAndMasksSelectingSomeFields) {
+  XmSong written = SmallSong();
+  written.channels = 1;
+  written.orders = {0};
+  const std::vector<uint8_t> packed = {
+      0x81, 50,                      // note only
+      0x8C, 0x05, 0x33,              // volume column and effect
+      0x90, 0x44,                    // parameter only
+      60,   3,    0x40, 0x0F, 0x7F,  // unpacked with every field
+  };
+  Song* song = LoadBytes(WithRawPattern(written, 4, packed));
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  const std::vector<PatternCell> expected = {
+      {50, 0, 0, 0, 0}, {0, 0, 0x05, 0x33, 0}, {0, 0, 0, 0, 0x44}, {60, 3, 0x40, 0x0F, 0x7F}};
+  const std::vector<PatternCell> cells = CellsOf(song, 0);
+  ASSERT_EQ(cells.size(), expected.size());
+  for (size_t i = 0; i < cells.size(); ++i) EXPECT_TRUE(SameCell(cells[i], expected[i])) << "cell " << i;
+  FreeSong(song);
+}
+
+TEST(LoaderPatterns, PackedSizeZeroKeepsTheRowsWithEmptyCells) {
+  XmSong written = SmallSong();
+  written.orders = {0};
+  written.patterns = {XmPattern{48, {}}};  // written without data
+  Song* song = LoadBytes(WriteXm(written));
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_EQ(song->patterns[0].rows, 48);
+  for (const PatternCell& cell : CellsOf(song, 0)) EXPECT_TRUE(SameCell(cell, {}));
+  FreeSong(song);
+}
+
+TEST(LoaderPatterns, OrdersBeyondTheFilesPatternsGetEmpty64RowPatterns) {
+  XmSong written = SmallSong();
+  written.orders = {1, 4, 0};
+  written.orders.resize(10, 9);  // song length 10: pattern 9 is the highest used
+  std::vector<uint8_t> bytes = WriteXm(written);
+  bytes[OrderTableOffset + 10] = 200;  // after the song length: not looked at
+  Song* song = LoadBytes(bytes);
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_EQ(song->usedPatternCount, 10);
+  EXPECT_EQ(song->patternCount, 10);
+  EXPECT_EQ(song->patterns[1].rows, 32);
+  for (int p = 2; p < 10; ++p) {
+    EXPECT_EQ(song->patterns[p].rows, 64) << p;
+    for (const PatternCell& cell : CellsOf(song, p)) EXPECT_TRUE(SameCell(cell, {})) << p;
+  }
+  FreeSong(song);
+}
+
+// A pattern without rows plays like a missing one; its data is skipped, so the next
+// pattern is still read from the right place.
+TEST(LoaderPatterns, ZeroRowsBecomeAnEmpty64RowPattern) {
+  XmSong written = SmallSong();
+  written.channels = 1;
+  written.orders = {0, 1};
+  std::vector<uint8_t> bytes = WithRawPattern(written, 0, {0x81, 50, 0x81, 51});
+  const std::vector<uint8_t> second = {9, 0, 0, 0, 0, 1, 0, 2, 0, 0x81, 52};
+  bytes.insert(bytes.begin() + FirstPatternOffset + 13, second.begin(), second.end());
+  PutU16(bytes, PatternCountOffset, 2);
+  Song* song = LoadBytes(bytes);
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_EQ(song->patterns[0].rows, 64);
+  for (const PatternCell& cell : CellsOf(song, 0)) EXPECT_TRUE(SameCell(cell, {}));
+  ASSERT_EQ(song->patterns[1].rows, 1);
+  EXPECT_EQ(song->patterns[1].cells[0].note, 52);
+  EXPECT_EQ(song->instrumentCount, 2);
+  FreeSong(song);
+}
+
+TEST(LoaderPatterns, RowCountsUpTo256) {
+  XmSong written = SmallSong();
+  written.orders = {0};
+  for (uint32_t rows : {1u, 256u, 257u, 65535u}) {
+    written.patterns = {XmPattern{int(rows), {}}};
+    std::vector<uint8_t> bytes = WriteXm(written);
+    LoadResult result = Load(bytes);
+    if (rows <= 256) {
+      ASSERT_NE(result.song, nullptr) << rows << ": " << result.error;
+      EXPECT_EQ(result.song->patterns[0].rows, int32_t(rows));
+      FreeSong(result.song);
+    } else {
+      EXPECT_EQ(result.song, nullptr) << rows;
+      EXPECT_EQ(result.error, "more than 256 rows in a pattern") << rows;
+    }
+  }
+}
+
+TEST(LoaderPatterns, HeaderSizeDecidesWherePatternsStart) {
+  XmSong written = SmallSong();
+  std::vector<uint8_t> bytes = WriteXm(written);
+  // Ten bytes of padding after the order table, announced by the header size.
+  bytes.insert(bytes.begin() + FirstPatternOffset, 10, 0xEE);
+  PutU32(bytes, 60, 276 + 10);
+  Song* song = LoadBytes(bytes);
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_EQ(song->patterns[0].cells[0].note, 49);
+  EXPECT_EQ(song->instruments[0].samples[0]->length, 200u);
+  FreeSong(song);
+
+  PutU32(bytes, 60, 0xFFFFFFF0u);  // far past the end: no pattern can be read
+  EXPECT_EQ(Load(bytes).error, "file ends early");
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The loader's memory: every allocation failing in turn, sizes bounded by the file
+// for hostile headers, and FreeSong leaving a song that plays alone unless it is that song.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "music/playback.h"
+#include "platform/headless/virtual_audio.h"
+#include "test_loader_fixtures.h"
+
+namespace {
+
+// Counts the song memory blocks, fails the one numbered failAt, and knows which are live.
+struct MemoryLog {
+  int allocations = 0;
+  int failAt = -1;
+  size_t largest = 0;
+  std::set<void*> live;
+};
+MemoryLog memoryLog;
+
+void* LoggedAllocate(size_t count, size_t size) {
+  if (memoryLog.allocations++ == memoryLog.failAt) return nullptr;
+  void* block = calloc(count, size);
+  if (block) memoryLog.live.insert(block);
+  if (count * size > memoryLog.largest) memoryLog.largest = count * size;
+  return block;
+}
+
+void LoggedRelease(void* block) {
+  EXPECT_EQ(memoryLog.live.erase(block), 1u) << "released a block the loader did not allocate";
+  free(block);
+}
+
+class LoaderMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    memoryLog = MemoryLog{};
+    SetSongMemory(LoggedAllocate, LoggedRelease);
+  }
+  void TearDown() override {
+    SetSongMemory(nullptr, nullptr);
+    EXPECT_TRUE(memoryLog.live.empty()) << memoryLog.live.size() << " blocks leaked";
+  }
+};
+
+TEST_F(LoaderMemory, EveryAllocationFailingInTurnLeavesNothing) {
+  XmSong written = SmallSong();
+  written.orders = {0, 1, 3};  // pattern 2 and 3 made up by the loader
+  written.instruments.push_back(XmInstrument{});
+  written.instruments.push_back(InstrumentOf({SixteenBitSample({1, 2}), XmSample{}, SixteenBitSample({3})}));
+  const std::vector<uint8_t> bytes = WriteXm(written);
+  Song* song = LoadBytes(bytes);
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  FreeSong(song);
+  const int total = memoryLog.allocations;
+  ASSERT_GT(total, 10);
+  for (int failAt = 0; failAt < total; ++failAt) {
+    memoryLog.allocations = 0;
+    memoryLog.failAt = failAt;
+    EXPECT_EQ(LoadBytes(bytes), nullptr) << "allocation " << failAt;
+    EXPECT_STREQ(LastLoadError(), "out of memory") << "allocation " << failAt;
+    EXPECT_TRUE(memoryLog.live.empty())
+        << "allocation " << failAt << ": " << memoryLog.live.size() << " left";
+  }
+}
+
+TEST_F(LoaderMemory, RefusedFilesReleaseWhatWasBuilt) {
+  std::vector<XmSample> seventeen(17, SixteenBitSample({1}));
+  XmSong written = SmallSong();
+  written.instruments.push_back(InstrumentOf(seventeen));
+  EXPECT_EQ(LoadBytes(WriteXm(written)), nullptr);
+  EXPECT_STREQ(LastLoadError(), "more than 16 samples in an instrument");
+  EXPECT_GT(memoryLog.allocations, 5);  // patterns and the first instruments' samples were made
+}
+
+// Declared sizes far beyond a small file allocate no more than the file can fill.
+TEST_F(LoaderMemory, HostileSizesAreBoundedByTheFile) {
+  XmSample eight = SixteenBitSample({0, 0, 0, 0});
+  eight.sixteenBit = false;
+  XmSong written = SmallSong();
+  written.instruments = {InstrumentOf({SixteenBitSample({10, 20, 30}), eight, SixteenBitSample({1})})};
+  std::vector<uint8_t> bytes = WriteXm(written);
+  const size_t remaining = bytes.size() - SampleDataOffset(written, 0);
+  PutU32(bytes, SampleHeaderOffset(written, 0, 0), 0xFFFFFFFEu);
+  PutU32(bytes, SampleHeaderOffset(written, 0, 1), 0xFFFFFFFFu);
+  Song* song = LoadBytes(bytes);
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_LE(memoryLog.largest, 128 * 1024u);
+  const Instrument& instrument = song->instruments[0];
+  // The first sample takes every whole frame the file has left; the others get none.
+  EXPECT_EQ(instrument.samples[0]->length, remaining / 2);
+  EXPECT_EQ(instrument.samples[0]->data[2], 30);
+  EXPECT_EQ(instrument.samples[1]->length, 0u);
+  EXPECT_EQ(instrument.samples[1]->data, nullptr);
+  EXPECT_EQ(instrument.samples[2]->length, 0u);
+  FreeSong(song);
+
+  // 256 patterns of 256 rows and 32 channels with no data are the most a header can ask.
+  XmSong wide;
+  wide.channels = 32;
+  wide.orders = {0};
+  wide.patterns.assign(256, XmPattern{256, {}});
+  song = LoadBytes(WriteXm(wide));
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_EQ(song->patternCount, 256);
+  FreeSong(song);
+}
+
+class LoaderWhilePlaying : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (PlayingSong()) FreeSong(PlayingSong());
+  }
+};
+
+// A refused load, or freeing a song that does not play, leaves the playing song playing.
+TEST_F(LoaderWhilePlaying, FreeSongStopsOnlyThePlayingSong) {
+  const std::vector<uint8_t> bytes = WriteXm(SmallSong());
+  Song* playing = LoadBytes(bytes);
+  ASSERT_NE(playing, nullptr) << LastLoadError();
+  Song* other = LoadBytes(bytes);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(PlaySong(playing));
+  ASSERT_TRUE(VirtualAudioIsPlaying());
+
+  std::vector<uint8_t> refused = bytes;
+  PutU16(refused, ChannelCountOffset, 40);
+  EXPECT_EQ(LoadBytes(refused), nullptr);
+  EXPECT_STREQ(LastLoadError(), "more than 32 channels");
+  std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + FirstPatternOffset + 20);
+  EXPECT_EQ(LoadBytes(cut), nullptr);
+  EXPECT_EQ(PlayingSong(), playing);
+  EXPECT_TRUE(VirtualAudioIsPlaying());
+
+  EXPECT_TRUE(FreeSong(other));
+  EXPECT_EQ(PlayingSong(), playing);
+  EXPECT_TRUE(VirtualAudioIsPlaying());
+  std::vector<uint8_t> heard(884 * 4);
+  EXPECT_TRUE(VirtualAudioAdvance(uint32_t(heard.size()), heard.data()));
+
+  EXPECT_TRUE(FreeSong(playing));
+  EXPECT_EQ(PlayingSong(), nullptr);
+  EXPECT_FALSE(VirtualAudioIsPlaying());
+  EXPECT_FALSE(FreeSong(nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// The loader's instruments and samples on modules built byte by byte: sample counts,
+// instrument fields, 8- and 16-bit delta-coded data, loop modes and guard frames.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+#include "test_loader_fixtures.h"
+
+namespace {
+
+XmSong SongWith(std::vector<XmInstrument> instruments) {
+  XmSong song = SmallSong();
+  song.instruments = std::move(instruments);
+  return song;
+}
+
+TEST(LoaderInstruments, SixteenSamplesLoadSeventeenRefuseTheFile) {
+  for (int count : {16, 17}) {
+    std::vector<XmSample> samples;
+    for (int j = 0; j < count; ++j) samples.push_back(SixteenBitSample({int16_t(j), int16_t(j)}));
+    XmSong written = SongWith({InstrumentOf({SixteenBitSample({1})}), InstrumentOf(samples)});
+    Song* song = LoadBytes(WriteXm(written));
+    if (count == 17) {
+      EXPECT_EQ(song, nullptr);
+      EXPECT_STREQ(LastLoadError(), "more than 16 samples in an instrument");
+      continue;
+    }
+    ASSERT_NE(song, nullptr) << LastLoadError();
+    const Instrument& instrument = song->instruments[1];
+    ASSERT_EQ(instrument.sampleCount, 16);
+    for (int j = 0; j < 16; ++j) {
+      EXPECT_NE(instrument.samples[j], &EmptySample);
+      EXPECT_EQ(instrument.samples[j]->data[1], j) << j;
+    }
+    FreeSong(song);
+  }
+}
+
+TEST(LoaderInstruments, ReadsTheInstrumentFields) {
+  XmInstrument written = InstrumentOf({SixteenBitSample({1}), SixteenBitSample({2})});
+  for (int note = 0; note < NoteCount; ++note) written.noteSamples[note] = uint8_t(note % 2);
+  written.volumeEnvelope = {{0, 64}, {10, 32}, {300, 0}};
+  written.panningEnvelope = {{0, 32}};  // one point: the envelope is off
+  written.volumeSustainPoint = 1;
+  written.volumeLoopStart = 0;
+  written.volumeLoopEnd = 2;
+  written.panningSustainPoint = 4;
+  written.panningLoopStart = 5;
+  written.panningLoopEnd = 6;
+  written.volumeEnvelopeFlags = EnvelopeOn | EnvelopeSustain | EnvelopeLoop;
+  written.panningEnvelopeFlags = EnvelopeOn;
+  written.vibratoType = 2;
+  written.vibratoSweep = 3;
+  written.vibratoDepth = 4;
+  written.vibratoRate = 5;
+  written.fadeout = 0x9001;  // doubled, kept to 16 bits
+  Song* song = LoadBytes(WriteXm(SongWith({written})));
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  const Instrument& instrument = song->instruments[0];
+  EXPECT_EQ(instrument.noteSamples[0], 0);
+  EXPECT_EQ(instrument.noteSamples[95], 1);
+  EXPECT_EQ(instrument.volumePointCount, 3);
+  EXPECT_EQ(instrument.volumeEnvelope[2].position, 300);
+  EXPECT_EQ(instrument.volumeEnvelope[1].value, 32);
+  EXPECT_EQ(instrument.panningPointCount, 1);
+  EXPECT_EQ(instrument.panningEnvelope[0].value, 32);
+  EXPECT_EQ(instrument.volumeSustainPoint, 1);
+  EXPECT_EQ(instrument.volumeLoopEnd, 2);
+  EXPECT_EQ(instrument.panningSustainPoint, 4);
+  EXPECT_EQ(instrument.panningLoopStart, 5);
+  EXPECT_EQ(instrument.panningLoopEnd, 6);
+  EXPECT_EQ(instrument.volumeEnvelopeFlags, EnvelopeOn | EnvelopeSustain | EnvelopeLoop);
+  EXPECT_EQ(instrument.panningEnvelopeFlags, 0);
+  EXPECT_EQ(instrument.vibratoType, 2);
+  EXPECT_EQ(instrument.vibratoSweep, 3);
+  EXPECT_EQ(instrument.vibratoDepth, 4);
+  EXPECT_EQ(instrument.vibratoRate, 5);
+  EXPECT_EQ(instrument.fadeout, 0x2002);
+  EXPECT_EQ(instrument.samples[2], &EmptySample);
+  EXPECT_EQ(instrument.samples[15], &EmptySample);
+  FreeSong(song);
+}
+
+// Header size 29 and no samples: the next instrument follows at once, and the empty
+// instrument keeps every field zero.
+TEST(LoaderInstruments, EmptyInstrumentsAndCountZero) {
+  XmSong written = SongWith({XmInstrument{}, InstrumentOf({SixteenBitSample({7, 8})})});
+  written.instruments[0].vibratoDepth = 9;  // not written for an instrument without samples
+  std::vector<uint8_t> bytes = WriteXm(written);
+  ASSERT_EQ(bytes[InstrumentOffset(written, 0)], 29);
+  Song* song = LoadBytes(bytes);
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  const Instrument& empty = song->instruments[0];
+  EXPECT_EQ(empty.sampleCount, 0);
+  for (const Sample* slot : empty.samples) EXPECT_EQ(slot, &EmptySample);
+  const Instrument zero = {};
+  EXPECT_EQ(
+      memcmp(empty.noteSamples, zero.noteSamples, sizeof(Instrument) - offsetof(Instrument, noteSamples)), 0);
+  EXPECT_EQ(song->instruments[1].samples[0]->data[1], 8);
+  FreeSong(song);
+
+  song = LoadBytes(WriteXm(SongWith({})));
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_EQ(song->instrumentCount, 0);
+  EXPECT_EQ(song->instruments, nullptr);
+  FreeSong(song);
+}
+
+// A header size below what the loader has read already is not a reason to read those
+// bytes again: the sample headers follow the bytes read.
+TEST(LoaderInstruments, SmallHeaderSizeNeverSeeksBack) {
+  XmSong written = SongWith({InstrumentOf({SixteenBitSample({3, 4})})});
+  std::vector<uint8_t> bytes = WriteXm(written);
+  const size_t start = InstrumentOffset(written, 0);
+  bytes.erase(bytes.begin() + start + 241, bytes.begin() + start + 263);  // no reserved bytes
+  for (uint32_t size : {241u, 4u, 0u}) {
+    PutU32(bytes, start, size);
+    Song* song = LoadBytes(bytes);
+    ASSERT_NE(song, nullptr) << size << ": " << LastLoadError();
+    ASSERT_EQ(song->instruments[0].sampleCount, 1) << size;
+    EXPECT_EQ(song->instruments[0].samples[0]->length, 2u) << size;
+    EXPECT_EQ(song->instruments[0].samples[0]->data[1], 4) << size;
+    FreeSong(song);
+  }
+}
+
+// Raw sample bytes after the headers that WriteXm made for samples of these frame counts.
+std::vector<uint8_t> WithRawSampleData(const XmSong& written, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> bytes = WriteXm(written);
+  const size_t at = SampleDataOffset(written, 0);
+  bytes.resize(at);
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  return bytes;
+}
+
+TEST(LoaderSamples, EightBitDeltasBecomeTheHighByteOfEachFrame) {
+  XmSample eight = SixteenBitSample(std::vector<int16_t>(5));
+  eight.sixteenBit = false;
+  XmSong written = SongWith({InstrumentOf({eight})});
+  // Deltas 1, 127, 1 (wraps to -128), 0xFF (-1 gives 127), 0x81.
+  Song* song = LoadBytes(WithRawSampleData(written, {0x01, 0x7F, 0x01, 0xFF, 0x81}));
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  const Sample& sample = *song->instruments[0].samples[0];
+  EXPECT_EQ(sample.bits, 16);
+  EXPECT_EQ(sample.length, 5u);
+  EXPECT_EQ(sample.data[0], 1 * 256);
+  EXPECT_EQ(sample.data[1], -128 * 256);  // 1 + 127 = 128 wraps to -128
+  EXPECT_EQ(sample.data[2], -127 * 256);
+  EXPECT_EQ(sample.data[3], -128 * 256);
+  EXPECT_EQ(sample.data[4], 1 * 256);  // -128 + 0x81 (-127) = -255 wraps to 1
+  for (int i = 5; i < 5 + SampleGuardFrames; ++i) EXPECT_EQ(sample.data[i], 0) << i;
+  FreeSong(song);
+}
+
+// Odd byte counts of a 16-bit sample are halved rounding down, and exactly twice the
+// halved length is read: the next sample's data starts one byte before the declared end.
+TEST(LoaderSamples, SixteenBitOddByteCounts) {
+  XmSample sixteen = SixteenBitSample({0, 0});
+  sixteen.loopType = 1;
+  XmSample eight = SixteenBitSample({0, 0});
+  eight.sixteenBit = false;
+  XmSong written = SongWith({InstrumentOf({sixteen, eight})});
+  std::vector<uint8_t> bytes = WithRawSampleData(written, {0x34, 0x12, 0x01, 0x00, 0x05, 0x02, 0x00});
+  const size_t header = SampleHeaderOffset(written, 0, 0);
+  PutU32(bytes, header, 5);      // length 5 bytes: 2 frames
+  PutU32(bytes, header + 4, 1);  // loop start 1 byte: frame 0
+  PutU32(bytes, header + 8, 3);  // loop length 3 bytes: 1 frame
+  PutU32(bytes, SampleHeaderOffset(written, 0, 1), 3);
+  Song* song = LoadBytes(bytes);
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  const Sample& first = *song->instruments[0].samples[0];
+  EXPECT_EQ(first.length, 2u);
+  EXPECT_EQ(first.loopStart, 0u);
+  EXPECT_EQ(first.loopLength, 1u);
+  EXPECT_EQ(first.loopMode, LoopForward);
+  EXPECT_EQ(first.data[0], 0x1234);
+  EXPECT_EQ(first.data[1], 0x1234);  // decoded 0x1235, then the loop's guard copy of frame 0
+  EXPECT_EQ(first.data[2], 0);
+  const Sample& second = *song->instruments[0].samples[1];
+  ASSERT_EQ(second.length, 3u);
+  EXPECT_EQ(second.data[0], 0x05 * 256);  // the fifth byte of the first sample's declared data
+  EXPECT_EQ(second.data[1], 0x07 * 256);
+  EXPECT_EQ(second.data[2], 0x07 * 256);
+  FreeSong(song);
+}
+
+struct LoopCase {
+  const char* name;
+  uint8_t type;            // the file's type bits
+  uint32_t start, length;  // loop in frames, as written
+  uint8_t mode;            // expected
+  uint32_t loopStart, loopLength;
+  int16_t guard;  // expected frame at loopStart + loopLength
+};
+
+// Ten frames 100, 200, ... 1000; where the loop ends, the guard frame.
+TEST(LoaderSamples, LoopModesAndGuardFrames) {
+  const LoopCase cases[] = {
+      {"no loop", 0, 2, 5, LoopNone, 0, 10, 0},
+      {"forward", 1, 2, 5, LoopForward, 2, 5, 300},
+      {"ping-pong", 2, 2, 5, LoopPingPong, 2, 5, 700},
+      {"both bits: ping-pong", 3, 2, 5, LoopPingPong, 2, 5, 700},
+      {"loop length 0", 1, 2, 0, LoopNone, 0, 10, 0},
+      {"forward to the end", 1, 0, 10, LoopForward, 0, 10, 100},
+      {"ping-pong to the end", 2, 4, 6, LoopPingPong, 4, 6, 1000},
+      {"ends past the end", 1, 6, 20, LoopForward, 6, 4, 700},
+      {"ends far past the end", 2, 3, 0x7FFFFFF0u, LoopPingPong, 3, 7, 1000},
+      {"starts at the end", 1, 10, 4, LoopNone, 0, 10, 0},
+      {"starts past the end", 2, 0xFFFFFFF0u, 0x20, LoopNone, 0, 10, 0},
+  };
+  for (const LoopCase& c : cases) {
+    XmSample written;
+    for (int i = 1; i <= 10; ++i) written.frames.push_back(int16_t(i * 100));
+    written.loopType = c.type;
+    std::vector<uint8_t> bytes = WriteXm(SongWith({InstrumentOf({written})}));
+    const size_t header = SampleHeaderOffset(SongWith({InstrumentOf({written})}), 0, 0);
+    PutU32(bytes, header + 4, c.start * 2);
+    PutU32(bytes, header + 8, c.length * 2);
+    Song* song = LoadBytes(bytes);
+    ASSERT_NE(song, nullptr) << c.name << ": " << LastLoadError();
+    const Sample& sample = *song->instruments[0].samples[0];
+    EXPECT_EQ(sample.loopMode, c.mode) << c.name;
+    EXPECT_EQ(sample.loopStart, c.loopStart) << c.name;
+    EXPECT_EQ(sample.loopLength, c.loopLength) << c.name;
+    EXPECT_EQ(sample.data[c.loopStart + c.loopLength], c.guard) << c.name;
+    for (uint32_t i = 0; i < 10; ++i) {
+      if (i == c.loopStart + c.loopLength) continue;  // the guard copy
+      EXPECT_EQ(sample.data[i], int(i + 1) * 100) << c.name << " frame " << i;
+    }
+    for (int i = 11; i < 10 + SampleGuardFrames; ++i)
+      EXPECT_EQ(sample.data[i], 0) << c.name << " frame " << i;
+    FreeSong(song);
+  }
+}
+
+TEST(LoaderSamples, LengthZeroHasNoData) {
+  XmSample empty;
+  empty.loopType = 1;
+  XmSong written = SongWith({InstrumentOf({empty, SixteenBitSample({9})})});
+  Song* song = LoadBytes(WriteXm(written));
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  const Sample& sample = *song->instruments[0].samples[0];
+  EXPECT_EQ(sample.data, nullptr);
+  EXPECT_EQ(sample.length, 0u);
+  EXPECT_EQ(sample.loopLength, 0u);
+  EXPECT_EQ(sample.loopMode, LoopNone);
+  EXPECT_EQ(sample.bits, 16);
+  EXPECT_EQ(song->instruments[0].samples[1]->data[0], 9);
+  FreeSong(song);
+}
+
+TEST(LoaderSamples, SampleHeaderFields) {
+  XmSample written = SixteenBitSample({1, 2, 3});
+  written.volume = 40;
+  written.finetune = -16;
+  written.panning = 200;
+  written.relativeNote = -12;
+  Song* song = LoadBytes(WriteXm(SongWith({InstrumentOf({written})})));
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  const Sample& sample = *song->instruments[0].samples[0];
+  EXPECT_EQ(sample.volume, 40);
+  EXPECT_EQ(sample.finetune, -16);
+  EXPECT_EQ(sample.panning, 200);
+  EXPECT_EQ(sample.relativeNote, -12);
+  FreeSong(song);
+}
+
+}  // namespace
