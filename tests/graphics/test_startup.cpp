@@ -1,0 +1,142 @@
+// The start-up sequence: its progress reports, the fixed render state, the grids, the
+// clock base, and the release of everything at exit.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "music/playback.h"
+#include "platform/headless/virtual_audio.h"
+#include "platform/headless/virtual_clock.h"
+#include "scenes/chains.h"
+#include "scenes/tunnel.h"
+#include "show/show.h"
+#include "show/show_state.h"
+#include "show_drawing.h"
+
+using Startup = ShowDrawing;
+
+TEST_F(Startup, ReportsProgressThreeTimes) {
+  EXPECT_EQ(progressReports, (std::vector<int32_t>{0, 200, 200}));
+}
+
+TEST_F(Startup, SetsTheFixedRenderState) {
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{0, 0, 1280, 720}));
+
+  // The perspective of a 45-degree vertical field of view, 1280/720, from 0.1 to 100.
+  GLfloat projection[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  const double f = 1.0 / std::tan(22.5 * M_PI / 180.0), aspect = 1280.0 / 720.0, zNear = 0.1, zFar = 100.0;
+  const double expected[16] = {f / aspect,
+                               0,
+                               0,
+                               0,
+                               0,
+                               f,
+                               0,
+                               0,
+                               0,
+                               0,
+                               (zFar + zNear) / (zNear - zFar),
+                               -1,
+                               0,
+                               0,
+                               2 * zFar * zNear / (zNear - zFar),
+                               0};
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(projection[i], expected[i], 1e-5) << "element " << i;
+  GLint mode;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+
+  for (GLenum capability : {GL_DEPTH_TEST, GL_FOG, GL_LIGHTING, GL_LIGHT0, GL_BLEND, GL_COLOR_MATERIAL}) {
+    EXPECT_TRUE(glIsEnabled(capability)) << std::hex << capability;
+  }
+  EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "both sides of every primitive are drawn";
+  GLint value;
+  glGetIntegerv(GL_DEPTH_FUNC, &value);
+  EXPECT_EQ(value, GL_LEQUAL);
+  glGetIntegerv(GL_SHADE_MODEL, &value);
+  EXPECT_EQ(value, GL_SMOOTH);
+  glGetIntegerv(GL_BLEND_SRC, &value);
+  EXPECT_EQ(value, GL_SRC_ALPHA);
+  glGetIntegerv(GL_BLEND_DST, &value);
+  EXPECT_EQ(value, GL_ONE_MINUS_SRC_ALPHA);
+  glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &value);
+  EXPECT_EQ(value, GL_AMBIENT_AND_DIFFUSE);
+  glGetIntegerv(GL_COLOR_MATERIAL_FACE, &value);
+  EXPECT_EQ(value, GL_FRONT_AND_BACK);
+  glGetIntegerv(GL_FOG_MODE, &value);
+  EXPECT_EQ(value, GL_LINEAR);
+
+  GLfloat fog[4], clear[4], light[4], start, end;
+  glGetFloatv(GL_FOG_COLOR, fog);
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  glGetFloatv(GL_FOG_START, &start);
+  glGetFloatv(GL_FOG_END, &end);
+  glGetLightfv(GL_LIGHT0, GL_POSITION, light);
+  const std::vector<float> darkRed{0.1f, 0.0f, 0.0f, 1.0f};
+  EXPECT_EQ(std::vector<float>(fog, fog + 4), darkRed);
+  EXPECT_EQ(std::vector<float>(clear, clear + 4), darkRed);
+  EXPECT_FLOAT_EQ(start, 2.0f);
+  EXPECT_FLOAT_EQ(end, 25.0f);
+  // Placed under the identity: the direction stays (0.8, 1, 1) in eye space.
+  EXPECT_EQ(std::vector<float>(light, light + 4), (std::vector<float>{0.8f, 1.0f, 1.0f, 0.0f}));
+}
+
+TEST_F(Startup, CreatesTheFourGrids) {
+  const ShowState& show = TheShowState();
+  struct Expected {
+    const StreakGrid* grid;
+    StreakGrid values;
+  };
+  // offsetX, baseY, startX, columnStep, rowStep, columns, rows, halfWidth, halfHeight,
+  // velocity, extraVelocity, baseAlpha, flashes.
+  const Expected grids[] = {
+      {show.dashGrid, {-0.7f, -0.1f, -0.7f, 0.2f, 0.03f, 9, 6, 0.09f, 0.01f, -0.0005f, 0, 0.15f, 1}},
+      {show.edgeBlockGrid, {-0.7f, -0.4f, -0.7f, 0.2f, 0.1f, 1, 10, 0.1f, 0.05f, 0, 0, 0.3f, 0}},
+      {show.sparseDashGrid, {-0.7f, -0.1f, -0.7f, 0.8f, 0.16f, 9, 6, 0.09f, 0.02f, -0.0005f, 0, 0.15f, 1}},
+      {show.shortDashGrid, {-0.7f, -0.1f, -0.7f, 0.2f, 0.03f, 9, 6, 0.04f, 0.01f, -0.0005f, 0, 0.15f, 1}},
+  };
+  for (const Expected& e : grids) {
+    ASSERT_NE(e.grid, nullptr);
+    EXPECT_EQ(std::memcmp(e.grid, &e.values, sizeof(StreakGrid)), 0);
+  }
+  EXPECT_NE(show.showSong, nullptr);
+}
+
+TEST_F(Startup, StopShowReleasesEverythingAndTheShowStartsAgain) {
+  SetupChains(22, 9, 0.5f);
+  SetupTunnel(22, 20, 1.0f, 1.0f, 1, 20.0f, 128, 128, 255, 255, 0, 1.0f);
+  StopShow();
+  const ShowState& show = TheShowState();
+  EXPECT_EQ(show.showSong, nullptr);
+  EXPECT_EQ(show.dashGrid, nullptr);
+  EXPECT_EQ(show.edgeBlockGrid, nullptr);
+  EXPECT_EQ(show.sparseDashGrid, nullptr);
+  EXPECT_EQ(show.shortDashGrid, nullptr);
+  EXPECT_EQ(TheChainsScene().chainMesh, nullptr);
+  EXPECT_EQ(TheTunnelScene().tunnelMesh, nullptr);
+  EXPECT_FALSE(VirtualAudioIsOpen()) << "the song stopped and the device closed";
+
+  SetVirtualClock(5000);
+  ProgressCallback progress{nullptr, nullptr};  // nobody to report to
+  ASSERT_EQ(StartShow(progress), 1);
+  EXPECT_EQ(TheShowState().clockBase, 5000u);
+  EXPECT_NE(TheShowState().dashGrid, nullptr);
+}
+
+// Without a sound device the show still runs; the timeline sees position 0.
+TEST_F(Startup, RunsWithoutPlayback) {
+  StopShow();
+  VirtualAudioFailNextOpen();
+  ProgressCallback progress{nullptr, nullptr};
+  ASSERT_EQ(StartShow(progress), 1);
+  EXPECT_FALSE(VirtualAudioIsPlaying());
+  EXPECT_EQ(GetSongOrder(TheShowState().showSong), 0u);
+  EXPECT_EQ(GetSongRow(TheShowState().showSong), 0u);
+  EXPECT_EQ(DrawShowFrame(), 0);
+  EXPECT_EQ(TheChainsScene().arms, 20) << "order 0 set up on the row-0 frame";
+}
