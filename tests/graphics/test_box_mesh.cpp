@@ -1,4 +1,5 @@
 // The box mesh's memory: layout, geometry rules, colours and the bevel-zero draw range.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/headless/osmesa_context.h"
 #include "scenes/box_mesh.h"
 
 namespace {
@@ -189,4 +191,43 @@ TEST(BoxMeshGeometry, ZeroBevelGivesAPlainBox) {
       EXPECT_FLOAT_EQ(std::fabs(mesh->quads[48 + k].position[0]), 1.0f);
     }
   }
+}
+
+// Drawn straight into clip space with no lighting: which vertices Draw hands to OpenGL.
+// Quad 0 (an edge strip) is turned into a green sheet over the whole picture; the faces are
+// red. A mesh with a bevel draws the sheet; one without draws only the six faces.
+TEST(BoxMeshDraw, ZeroBevelDrawsOnlyTheFaces) {
+  ASSERT_TRUE(CreateOffscreenContext());
+  glViewport(0, 0, OffscreenWidth, OffscreenHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  for (float bevel : {0.1f, 0.0f}) {
+    SCOPED_TRACE(bevel);
+    MeshPointer mesh = MakeMesh(1.0f, bevel);
+    mesh->SetColor(255, 0, 0, 255);
+    const float sheet[4][3] = {{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}};
+    for (int k = 0; k < 4; ++k) {
+      std::memcpy(mesh->quads[k].position, sheet[k], sizeof sheet[k]);
+      const uint8_t green[4] = {0, 255, 0, 255};
+      std::memcpy(mesh->quads[k].color, green, 4);
+    }
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    mesh->Draw();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY}) EXPECT_FALSE(glIsEnabled(array));
+    std::vector<uint8_t> pixels(size_t(OffscreenWidth) * OffscreenHeight * 4);
+    ReadOffscreenPixels(pixels.data());
+    auto at = [&](int x, int y) {
+      return std::vector<uint8_t>(&pixels[(size_t(y) * OffscreenWidth + x) * 4],
+                                  &pixels[(size_t(y) * OffscreenWidth + x) * 4 + 3]);
+    };
+    EXPECT_EQ(at(10, 10), (bevel > 0 ? std::vector<uint8_t>{0, 255, 0} : std::vector<uint8_t>{0, 0, 0}));
+    EXPECT_EQ(at(640, 360), (std::vector<uint8_t>{255, 0, 0})) << "a face covers the middle";
+  }
+  DestroyOffscreenContext();
 }
