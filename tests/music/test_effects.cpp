@@ -14,14 +14,8 @@ namespace {
 
 constexpr uint8_t NoteC4 = 49;  // note index 48: linear period 4608, Amiga period 1712
 
-// Runs the row start and every later tick of one row, collecting periodOffset after each.
 std::vector<int32_t> PeriodOffsetsOfRow(Song* song) {
-  std::vector<int32_t> offsets;
-  do {
-    SequencerTick(song);
-    offsets.push_back(channelTable[0].periodOffset);
-  } while (song->tick != 0);
-  return offsets;
+  return CollectOverRow(song, [] { return channelTable[0].periodOffset; });
 }
 
 TEST(EffectArpeggio, RaisesByTheNibblesInTheLinearTable) {

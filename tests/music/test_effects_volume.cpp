@@ -11,14 +11,8 @@ namespace {
 
 constexpr uint8_t NoteC4 = 49;
 
-// The channel volume after each tick of one row.
 std::vector<int32_t> VolumesOfRow(Song* song) {
-  std::vector<int32_t> volumes;
-  do {
-    SequencerTick(song);
-    volumes.push_back(channelTable[0].volume);
-  } while (song->tick != 0);
-  return volumes;
+  return CollectOverRow(song, [] { return channelTable[0].volume; });
 }
 
 TEST(EffectVolumeSlide, MemoryAndNibblePrecedence) {

@@ -16,14 +16,7 @@ using Positions = std::vector<std::pair<int32_t, int32_t>>;
 // Ticks from one row start to the next, for the next rowCount rows.
 std::vector<int32_t> TicksPerRow(Song* song, int32_t rowCount) {
   std::vector<int32_t> ticks;
-  for (int32_t r = 0; r < rowCount; ++r) {
-    int32_t count = 0;
-    do {
-      SequencerTick(song);
-      ++count;
-    } while (song->tick != 0);
-    ticks.push_back(count);
-  }
+  for (int32_t r = 0; r < rowCount; ++r) ticks.push_back(int32_t(CollectOverRow(song, [] { return 0; }).size()));
   return ticks;
 }
 

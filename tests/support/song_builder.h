@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "music/sequencer.h"
 #include "music/song.h"
 
 struct SampleSpec {
@@ -52,5 +53,15 @@ struct ScopedSong {
 // What playback does before the first tick: position, voices and channels reset.
 void StartSong(Song* song);
 void RunTicks(Song* song, int32_t ticks);
+// Runs the ticks of one row (its start and its later ticks) and returns read() after each.
+template <typename Read>
+std::vector<int32_t> CollectOverRow(Song* song, Read read) {
+  std::vector<int32_t> values;
+  do {
+    SequencerTick(song);
+    values.push_back(read());
+  } while (song->tick != 0);
+  return values;
+}
 // Plays rowCount row starts and returns the (order, row) of each.
 std::vector<std::pair<int32_t, int32_t>> PlayRows(Song* song, int32_t rowCount);
