@@ -99,5 +99,9 @@ inline uint8_t Remember(uint8_t& memory, uint8_t parameter) {
 }
 // Volume slides stop at the range ends; a volume above 64 (Set volume) only comes down
 // by the slide's own amount.
-inline int32_t RaiseVolume(int32_t volume, int32_t amount) { return volume + amount > 64 ? 64 : volume + amount; }
-inline int32_t LowerVolume(int32_t volume, int32_t amount) { return volume - amount < 0 ? 0 : volume - amount; }
+inline int32_t RaiseVolume(int32_t volume, int32_t amount) {
+  return volume + amount > 64 ? 64 : volume + amount;
+}
+inline int32_t LowerVolume(int32_t volume, int32_t amount) {
+  return volume - amount < 0 ? 0 : volume - amount;
+}

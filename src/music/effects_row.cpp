@@ -74,7 +74,8 @@ void SetGlobalVolume(EffectContext& c) {
 }
 
 void EnvelopePositionRow(EffectContext& c) {
-  if (c.instrument->volumeEnvelopeFlags & EnvelopeOn) SetEnvelopePosition(*c.channel, *c.instrument, c.cell.effectParam);
+  if (c.instrument->volumeEnvelopeFlags & EnvelopeOn)
+    SetEnvelopePosition(*c.channel, *c.instrument, c.cell.effectParam);
 }
 
 void PanningSlideRow(EffectContext& c) {
@@ -116,7 +117,9 @@ void FinePortaDown(EffectContext& c) {
   channel.period = AddSaturated(channel.period, 4 * Remember(channel.finePortaDownMemory, ParamLow(c)));
 }
 
-void SetVibratoWaveform(EffectContext& c) { c.channel->waveforms = uint8_t((c.channel->waveforms & 0xF0) | ParamLow(c)); }
+void SetVibratoWaveform(EffectContext& c) {
+  c.channel->waveforms = uint8_t((c.channel->waveforms & 0xF0) | ParamLow(c));
+}
 void SetTremoloWaveform(EffectContext& c) {
   c.channel->waveforms = uint8_t((c.channel->waveforms & 0x0F) | (ParamLow(c) << 4));
 }

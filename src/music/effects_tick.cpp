@@ -25,7 +25,8 @@ void Arpeggio(EffectContext& c) {
     channel.periodOffset = rise * LinearPeriodPerNote;
   } else {
     const int32_t finetune = c.sample->finetune;
-    channel.periodOffset = AmigaPeriod(channel.realNote + rise, finetune) - AmigaPeriod(channel.realNote, finetune);
+    channel.periodOffset =
+        AmigaPeriod(channel.realNote + rise, finetune) - AmigaPeriod(channel.realNote, finetune);
   }
   channel.updateFlags |= UpdatePitch;
 }

@@ -29,15 +29,15 @@ int32_t UpperHalf(int32_t value) { return int16_t(uint16_t(uint32_t(value) >> 16
 }  // namespace
 
 EnvelopeShape VolumeEnvelopeOf(const Instrument& instrument) {
-  return {instrument.volumeEnvelope,   UsablePoints(instrument.volumePointCount),
+  return {instrument.volumeEnvelope,      UsablePoints(instrument.volumePointCount),
           instrument.volumeEnvelopeFlags, instrument.volumeSustainPoint,
-          instrument.volumeLoopStart,  instrument.volumeLoopEnd};
+          instrument.volumeLoopStart,     instrument.volumeLoopEnd};
 }
 
 EnvelopeShape PanningEnvelopeOf(const Instrument& instrument) {
-  return {instrument.panningEnvelope,   UsablePoints(instrument.panningPointCount),
+  return {instrument.panningEnvelope,      UsablePoints(instrument.panningPointCount),
           instrument.panningEnvelopeFlags, instrument.panningSustainPoint,
-          instrument.panningLoopStart,  instrument.panningLoopEnd};
+          instrument.panningLoopStart,     instrument.panningLoopEnd};
 }
 
 EnvelopeCursor VolumeCursorOf(Channel& channel) {
@@ -50,7 +50,8 @@ EnvelopeCursor PanningCursorOf(Channel& channel) {
           &channel.envelopePanning,      &channel.panningEnvelopeStep, &channel.panningEnvelopeDone};
 }
 
-void StepEnvelope(const EnvelopeShape& shape, const EnvelopeCursor& cursor, Channel& channel, uint8_t updateBit) {
+void StepEnvelope(const EnvelopeShape& shape, const EnvelopeCursor& cursor, Channel& channel,
+                  uint8_t updateBit) {
   const EnvelopePoint* points = shape.points;
   const int32_t count = UsablePoints(shape.pointCount);
   int32_t& j = *cursor.point;
@@ -99,8 +100,8 @@ void SetEnvelopePosition(Channel& channel, const Instrument& instrument, int32_t
   channel.volumeEnvelopeTick = position;
   channel.volumeEnvelopeStep = SegmentStep(points[j], points[j + 1]);
   channel.volumeEnvelopePoint = j + 1;
-  int64_t value = int64_t(position - points[j].position) * channel.volumeEnvelopeStep +
-                  int64_t(points[j].value) * 65536;
+  int64_t value =
+      int64_t(position - points[j].position) * channel.volumeEnvelopeStep + int64_t(points[j].value) * 65536;
   channel.volumeEnvelopeValue = Wrap32(value);
   channel.envelopeVolume = UpperHalf(channel.volumeEnvelopeValue);
 }

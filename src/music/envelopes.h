@@ -34,7 +34,8 @@ EnvelopeCursor PanningCursorOf(Channel& channel);
 
 // One tick of one envelope: holds at the sustain point until key-off, loops between
 // the loop points, stops at the last point (done). Sets updateBit in the channel.
-void StepEnvelope(const EnvelopeShape& shape, const EnvelopeCursor& cursor, Channel& channel, uint8_t updateBit);
+void StepEnvelope(const EnvelopeShape& shape, const EnvelopeCursor& cursor, Channel& channel,
+                  uint8_t updateBit);
 // Moves the volume envelope to tick position (effect L); the caller checks it is on.
 void SetEnvelopePosition(Channel& channel, const Instrument& instrument, int32_t position);
 // Adds the instrument's auto-vibrato to periodOffset and moves its phase and sweep.

@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr float OneTwelfth = 1.0f / 12.0f;          // single precision on purpose
-constexpr float OneOver768 = 1.0f / 768.0f;         // single precision on purpose
-constexpr double AmigaPeriodScale = 13.375;         // period of table note 132
-constexpr int32_t LinearCentrePeriod = 4608;        // linear period that plays at 8363 Hz
+constexpr float OneTwelfth = 1.0f / 12.0f;    // single precision on purpose
+constexpr float OneOver768 = 1.0f / 768.0f;   // single precision on purpose
+constexpr double AmigaPeriodScale = 13.375;   // period of table note 132
+constexpr int32_t LinearCentrePeriod = 4608;  // linear period that plays at 8363 Hz
 constexpr double LinearCentreFrequency = 8363.0;
 
 // The untuned Amiga period of table note k, computed rather than looked up so that

@@ -86,7 +86,8 @@ void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument, boo
   }
 }
 
-// Takes the row's note and instrument into the channel, unless tone portamento holds them back.
+// A note cell's period from the chosen sample; under tone portamento it only becomes the
+// slide's target and the channel keeps sounding its old period.
 void TakeNote(Song* song, Channel& channel, const PatternCell& cell, const Sample& sample, bool portamento) {
   if (!IsPlayableNote(cell.note)) return;
   channel.realNote = uint8_t(cell.note - 1 + sample.relativeNote);
@@ -100,11 +101,12 @@ void ProcessRowChannel(Song* song, Channel& channel, const PatternCell& cell, bo
   if (cell.instrument != 0 && !portamento) channel.instrumentIndex = uint8_t(cell.instrument - 1);
   if (IsPlayableNote(cell.note) && !portamento) channel.noteIndex = uint8_t(cell.note - 1);
   const InstrumentChoice choice = ChooseInstrument(song, channel);
-  EffectContext context = {song,          &channel,      choice.instrument, choice.sample, cell,
-                           channel.period, channel.volume, channel.panning, jumped};
+  EffectContext context = {song,           &channel,       choice.instrument, choice.sample, cell,
+                           channel.period, channel.volume, channel.panning,   jumped};
 
   // The last tremolo offset stays in the volume when the tremolo ends.
-  if (channel.lastEffect == EffectTremolo && cell.effect != EffectTremolo) channel.volume += channel.volumeOffset;
+  if (channel.lastEffect == EffectTremolo && cell.effect != EffectTremolo)
+    channel.volume += channel.volumeOffset;
   channel.volumeOffset = 0;
   channel.updateFlags = 0;
   channel.lastEffect = cell.effect;
@@ -124,8 +126,8 @@ void ProcessRowChannel(Song* song, Channel& channel, const PatternCell& cell, bo
 
 void ProcessTickChannel(Song* song, Channel& channel, const PatternCell& cell) {
   const InstrumentChoice choice = ChooseInstrument(song, channel);
-  EffectContext context = {song,          &channel,      choice.instrument, choice.sample, cell,
-                           channel.period, channel.volume, channel.panning, nullptr};
+  EffectContext context = {song,           &channel,       choice.instrument, choice.sample, cell,
+                           channel.period, channel.volume, channel.panning,   nullptr};
   channel.volumeOffset = 0;
   channel.periodOffset = 0;
   channel.updateFlags = 0;
@@ -189,7 +191,8 @@ void StartSample(Voice& voice, Sample* sample) {
 void SetBpm(Song* song, int32_t bpm) {
   // Tempo 0 or below has no tick length; it plays as the slowest tempo instead.
   if (bpm < 1) bpm = 1;
-  double frames = 1000.0 / (double(bpm) * double(TempoBeatFactor)) * double(outputRate) * double(TempoMillisecond);
+  double frames =
+      1000.0 / (double(bpm) * double(TempoBeatFactor)) * double(outputRate) * double(TempoMillisecond);
   const int32_t samplesPerTick = int32_t(frames);
   song->samplesPerTick = samplesPerTick < 1 ? 1 : samplesPerTick;
 }
@@ -244,8 +247,8 @@ void UpdateVoice(Channel& channel, Sample* sample, Song* song) {
     StartSample(*voice, sample);
   }
   if (channel.updateFlags & UpdateVolume) {
-    double level = double(channel.volume + channel.volumeOffset) * channel.envelopeVolume * channel.fadeoutVolume *
-                   song->globalVolume * double(VolumeScale);
+    double level = double(channel.volume + channel.volumeOffset) * channel.envelopeVolume *
+                   channel.fadeoutVolume * song->globalVolume * double(VolumeScale);
     voice->volume = int32_t(level);
     SetSideTargets(*voice, voice->panning, voice->volume);
   }
@@ -253,7 +256,8 @@ void UpdateVoice(Channel& channel, Sample* sample, Song* song) {
     voice->panning = EnvelopedPanning(channel);
     SetSideTargets(*voice, voice->panning, voice->volume);
   }
-  if (channel.updateFlags & UpdatePitch) SetVoiceStep(*voice, channel.period, channel.periodOffset, song->songFlags);
+  if (channel.updateFlags & UpdatePitch)
+    SetVoiceStep(*voice, channel.period, channel.periodOffset, song->songFlags);
   if (channel.updateFlags & UpdateRewind) {
     voice->position = 0;
     voice->positionFraction = 0;

@@ -62,7 +62,7 @@ TEST(EffectPortamento, FineAndExtraFineActOnceAtTheRowStart) {
     uint8_t effect, param;
     int32_t change;
   } cases[] = {
-      {EffectExtended, 0x13, -12}, {EffectExtended, 0x23, 12},    {EffectExtraFinePorta, 0x13, -3},
+      {EffectExtended, 0x13, -12},     {EffectExtended, 0x23, 12},      {EffectExtraFinePorta, 0x13, -3},
       {EffectExtraFinePorta, 0x23, 3}, {EffectExtraFinePorta, 0x33, 0},
   };
   for (const Case& c : cases) {
@@ -88,7 +88,9 @@ TEST(EffectTonePortamento, SlidesToTheNoteWithoutTakingIt) {
   EXPECT_EQ(channel.period, 4608);
   EXPECT_EQ(channel.portaTarget, 4608 - 128);
   EXPECT_EQ(channel.volume, 16) << "the instrument still resets, then the volume column applies";
-  EXPECT_EQ(PeriodOffsetsOfRow(s.song).size(), 5u);
+  RunTicks(s.song, 1);
+  EXPECT_EQ(channel.period, 4608 - 64);
+  RunTicks(s.song, 4);
   EXPECT_EQ(channel.period, 4608 - 128) << "stops at the target";
 }
 
@@ -114,12 +116,10 @@ struct VibratoCase {
 TEST(EffectVibrato, OffsetByWaveformDepthAndPhase) {
   const VibratoCase cases[] = {
       {0, 15, 16, -116},  // sine peak: (15 * 255) >> 5 = 119, low bits cleared
-      {0, 15, -16, 116},
-      {0, 15, 0, 0},
-      {1, 15, 8, -28},   // ramp: a = 64
-      {1, 15, -32, 116}, // ramp: a = 255
-      {1, 8, -1, 0},     // ramp: a = 7, (8 * 7) >> 5 = 1, cleared to 0
-      {2, 8, -5, 60},    // square
+      {0, 15, -16, 116}, {0, 15, 0, 0}, {1, 15, 8, -28},  // ramp: a = 64
+      {1, 15, -32, 116},                                  // ramp: a = 255
+      {1, 8, -1, 0},                                      // ramp: a = 7, (8 * 7) >> 5 = 1, cleared to 0
+      {2, 8, -5, 60},                                     // square
       {3, 8, 5, -60},
   };
   for (const VibratoCase& c : cases) {
@@ -164,14 +164,13 @@ struct TremoloCase {
 
 TEST(EffectTremolo, OffsetByWaveformDepthAndPhaseWithinTheVolumeRange) {
   const TremoloCase cases[] = {
-      {0, 8, 16, 32, 31},    // sine peak: (8 * 255) >> 6
-      {0, 15, 16, 32, 32},   // 59 would pass 64: limited to 64 - volume
-      {0, 8, -16, 20, -20},  // would pass 0: limited to -volume
-      {0, 8, -16, 40, -31},
-      {1, 8, 4, 32, 4},      // ramp: (4 & 31) * 8 = 32
-      {1, 8, -4, 32, -3},    // ramp, negative phase: 255 - 224
-      {2, 4, 9, 32, 15},     // square
-      {3, 8, 16, 32, 31},    // 3 is sine for tremolo
+      {0, 8, 16, 32, 31},                      // sine peak: (8 * 255) >> 6
+      {0, 15, 16, 32, 32},                     // 59 would pass 64: limited to 64 - volume
+      {0, 8, -16, 20, -20},                    // would pass 0: limited to -volume
+      {0, 8, -16, 40, -31}, {1, 8, 4, 32, 4},  // ramp: (4 & 31) * 8 = 32
+      {1, 8, -4, 32, -3},                      // ramp, negative phase: 255 - 224
+      {2, 4, 9, 32, 15},                       // square
+      {3, 8, 16, 32, 31},                      // 3 is sine for tremolo
   };
   for (const TremoloCase& c : cases) {
     Channel channel = {};

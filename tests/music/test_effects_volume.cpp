@@ -18,8 +18,8 @@ std::vector<int32_t> VolumesOfRow(Song* song) {
 TEST(EffectVolumeSlide, MemoryAndNibblePrecedence) {
   ScopedSong s;
   s.Cell(0) = {NoteC4, 1, 0x20, EffectVolumeSlide, 0x20};  // from 16, up 2 a tick
-  s.Cell(1) = {0, 0, 0, EffectVolumeSlide, 0x00};         // repeats A20
-  s.Cell(2) = {0, 0, 0, EffectVolumeSlide, 0x23};         // the high nibble wins
+  s.Cell(1) = {0, 0, 0, EffectVolumeSlide, 0x00};          // repeats A20
+  s.Cell(2) = {0, 0, 0, EffectVolumeSlide, 0x23};          // the high nibble wins
   s.Cell(3) = {0, 0, 0, EffectVolumeSlide, 0x04};
   EXPECT_EQ(VolumesOfRow(s.song), (std::vector<int32_t>{16, 18, 20, 22, 24, 26}));
   EXPECT_EQ(VolumesOfRow(s.song).back(), 36);
@@ -46,7 +46,7 @@ TEST(EffectFineVolumeSlide, UpAndDownShareOneMemory) {
   s.Cell(1) = {0, 0, 0, EffectExtended, 0xA0};          // + 3 from the shared memory
   s.Cell(2) = {0, 0, 0, EffectExtended, 0xAF};
   s.Cell(3) = {0, 0, 0, EffectExtended, 0xA0};
-  s.Cell(4) = {0, 0, 0, EffectExtended, 0xA0};          // stops at 64
+  s.Cell(4) = {0, 0, 0, EffectExtended, 0xA0};  // stops at 64
   EXPECT_EQ(VolumesOfRow(s.song), (std::vector<int32_t>(6, 29)));
   EXPECT_EQ(VolumesOfRow(s.song).front(), 32);
   EXPECT_EQ(VolumesOfRow(s.song).front(), 47);
@@ -79,7 +79,7 @@ TEST(EffectPanning, SetCoarseAndSlide) {
     uint8_t effect, param;
     int32_t panning;  // after one row of 6 ticks, from the sample's 128
   } cases[] = {
-      {EffectSetPanning, 0x30, 0x30}, {EffectExtended, 0x8F, 240},   {EffectPanningSlide, 0x20, 128 + 10},
+      {EffectSetPanning, 0x30, 0x30},  {EffectExtended, 0x8F, 240},     {EffectPanningSlide, 0x20, 128 + 10},
       {EffectPanningSlide, 0x03, 113}, {EffectPanningSlide, 0xF0, 203}, {EffectPanningSlide, 0x0F, 53},
   };
   for (const Case& c : cases) {
@@ -103,13 +103,11 @@ struct ColumnCase {
 
 TEST(VolumeColumn, VolumeAndPanningCommands) {
   const ColumnCase cases[] = {
-      {0x10, 0, 128}, {0x30, 32, 128}, {0x50, 64, 128}, {0x55, 64, 128}, {0x05, 64, 128},
-      {0x62, 52, 128},  // down 2 on the row start and on every later tick
-      {0x72, 64, 128},  // up, limited
-      {0x84, 60, 128},  // fine: the row start only
-      {0x94, 64, 128},
-      {0xC4, 64, 64},
-      {0xD3, 64, 110},  // panning slide on every tick
+      {0x10, 0, 128},  {0x30, 32, 128}, {0x50, 64, 128},
+      {0x55, 64, 128}, {0x05, 64, 128}, {0x62, 52, 128},  // down 2 on the row start and on every later tick
+      {0x72, 64, 128},                                    // up, limited
+      {0x84, 60, 128},                                    // fine: the row start only
+      {0x94, 64, 128}, {0xC4, 64, 64},  {0xD3, 64, 110},  // panning slide on every tick
       {0xE3, 64, 146},
   };
   for (const ColumnCase& c : cases) {
@@ -180,7 +178,7 @@ TEST(EffectMultiRetrig, RestartsAndChangesTheVolume) {
   s.Cell(0) = {NoteC4, 1, 0, EffectMultiRetrig, 0x13};
   s.Cell(1) = {0, 0, 0, EffectMultiRetrig, 0x03};
   s.Cell(2) = {0, 0, 0, EffectMultiRetrig, 0x00};  // keeps interval 3 and volume change 0
-  EXPECT_EQ(RestartsInRow(s.song), 2);  // ticks 3 and 6; the note itself started on the idle slot
+  EXPECT_EQ(RestartsInRow(s.song), 2);             // ticks 3 and 6; the note itself started on the idle slot
   EXPECT_EQ(channelTable[0].volume, 62);
   EXPECT_EQ(RestartsInRow(s.song), 2);
   EXPECT_EQ(channelTable[0].volume, 62);

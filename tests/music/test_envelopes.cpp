@@ -16,7 +16,8 @@ struct EnvelopeRun {
   Channel channel = {};
 
   EnvelopeShape Shape() const {
-    return {points.data(), pointCount < 0 ? int32_t(points.size()) : pointCount, flags, sustain, loopStart, loopEnd};
+    return {points.data(), pointCount < 0 ? int32_t(points.size()) : pointCount, flags, sustain, loopStart,
+            loopEnd};
   }
   // Steps until done or for at most ticks ticks, collecting the outputs.
   std::vector<int32_t> Step(int32_t ticks) {
@@ -57,7 +58,8 @@ TEST(Envelope, LoopRunsBetweenItsPointsWithoutEnding) {
   run.flags = EnvelopeOn | EnvelopeLoop;
   run.loopStart = 1;
   run.loopEnd = 2;
-  EXPECT_EQ(run.Step(16), (std::vector<int32_t>{0, 16, 32, 48, 64, 48, 32, 16, 64, 48, 32, 16, 64, 48, 32, 16}));
+  EXPECT_EQ(run.Step(16),
+            (std::vector<int32_t>{0, 16, 32, 48, 64, 48, 32, 16, 64, 48, 32, 16, 64, 48, 32, 16}));
   EXPECT_EQ(run.channel.volumeEnvelopeDone, 0);
 }
 
@@ -134,16 +136,14 @@ struct AutoVibratoCase {
 
 TEST(AutoVibrato, WaveformsAtKnownPhases) {
   const AutoVibratoCase cases[] = {
-      {0, 0, 64, 0},     // depth 0: no offset
-      {0, 8, 64, 7},     // sine peak: trunc(63.99 * 8 / 64)
-      {0, 64, 32, 45},   // sine at 45 degrees: 45 * 64 >> 6
-      {1, 16, 0, 16},    // square, first half
-      {1, 16, 128, -16}, // square, second half
-      {2, 2, 64, -1},    // ramp down: (128 - 192) >> 1 = -32
-      {2, 2, 192, 1},
-      {3, 4, 0, 0},      // ramp up: (128 - 128) >> 1 = 0
-      {3, 4, 64, 2},
-      {4, 64, 64, 0},    // no waveform of that number: no vibrato
+      {0, 0, 64, 0},                      // depth 0: no offset
+      {0, 8, 64, 7},                      // sine peak: trunc(63.99 * 8 / 64)
+      {0, 64, 32, 45},                    // sine at 45 degrees: 45 * 64 >> 6
+      {1, 16, 0, 16},                     // square, first half
+      {1, 16, 128, -16},                  // square, second half
+      {2, 2, 64, -1},                     // ramp down: (128 - 192) >> 1 = -32
+      {2, 2, 192, 1},    {3, 4, 0, 0},    // ramp up: (128 - 128) >> 1 = 0
+      {3, 4, 64, 2},     {4, 64, 64, 0},  // no waveform of that number: no vibrato
       {255, 64, 200, 0},
   };
   for (const AutoVibratoCase& c : cases) {

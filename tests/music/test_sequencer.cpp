@@ -16,7 +16,8 @@ using Positions = std::vector<std::pair<int32_t, int32_t>>;
 // Ticks from one row start to the next, for the next rowCount rows.
 std::vector<int32_t> TicksPerRow(Song* song, int32_t rowCount) {
   std::vector<int32_t> ticks;
-  for (int32_t r = 0; r < rowCount; ++r) ticks.push_back(int32_t(CollectOverRow(song, [] { return 0; }).size()));
+  for (int32_t r = 0; r < rowCount; ++r)
+    ticks.push_back(int32_t(CollectOverRow(song, [] { return 0; }).size()));
   return ticks;
 }
 
@@ -69,7 +70,8 @@ TEST(Tempo, PatternDelayRepeatsTheRowsTicksWithItsEffects) {
 TEST(Position, PatternEndsAdvanceAndTheLastOrderRestarts) {
   ScopedSong s(1, LinearFrequencyTable, 3, 2);
   s.song->restartPosition = 1;
-  EXPECT_EQ(PlayRows(s.song, 9), (Positions{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {1, 0}, {1, 1}, {2, 0}}));
+  EXPECT_EQ(PlayRows(s.song, 9),
+            (Positions{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {1, 0}, {1, 1}, {2, 0}}));
 }
 
 TEST(Position, RestartPositionOutsideTheSongPlaysFromTheStart) {
@@ -127,7 +129,8 @@ TEST(Position, PatternLoopPlaysItsRowsThreeTimes) {
   s.Cell(12) = {0, 0, 0, EffectExtended, 0x62};
   std::vector<int32_t> rows;
   for (const auto& position : PlayRows(s.song, 24)) rows.push_back(position.second);
-  EXPECT_EQ(rows, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 8, 9, 10, 11, 12, 8, 9, 10, 11, 12, 13}));
+  EXPECT_EQ(rows, (std::vector<int32_t>{0,  1, 2, 3,  4,  5,  6, 7, 8,  9,  10, 11,
+                                        12, 8, 9, 10, 11, 12, 8, 9, 10, 11, 12, 13}));
 }
 
 TEST(Position, PatternLoopIsOverriddenByALaterJump) {
@@ -148,7 +151,7 @@ TEST(Position, BreakToARowTheNextPatternLacksPlaysItsFirstRow) {
 
 TEST(Position, EmptyAndMissingPatternsPassWithoutReadingCells) {
   ScopedSong s(1, LinearFrequencyTable, 3, 2);
-  ResizePattern(s.song, 1, 0);     // no rows, no cells
+  ResizePattern(s.song, 1, 0);      // no rows, no cells
   free(s.song->patterns[2].cells);  // rows but no cells
   s.song->patterns[2].cells = nullptr;
   SetOrders(s.song, {0, 1, 2, 7});  // 7: no such pattern

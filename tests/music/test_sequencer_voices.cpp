@@ -108,7 +108,11 @@ TEST(InstrumentChoice, MissingInstrumentsAndSamplesFallBackToTheEmptySample) {
   struct Case {
     uint8_t note, instrument;
     bool empty;
-  } cases[] = {{NoteC4, 2, false}, {NoteC4 + 2, 2, true}, {NoteC4 + 4, 2, true}, {NoteC4, 3, true}, {NoteC4, 128, true}};
+  } cases[] = {{NoteC4, 2, false},
+               {NoteC4 + 2, 2, true},
+               {NoteC4 + 4, 2, true},
+               {NoteC4, 3, true},
+               {NoteC4, 128, true}};
   for (const Case& c : cases) {
     StartSong(s.song);
     s.Cell(0) = {c.note, c.instrument, 0, 0, 0};
@@ -143,7 +147,8 @@ TEST(InstrumentChoice, SetFinetuneChangesTheChosenSampleForLaterNotes) {
 }
 
 TEST(KeyOff, WithoutVolumeEnvelopeSilencesAtOnce) {
-  for (const PatternCell release : {PatternCell{KeyOffNote, 0, 0, 0, 0}, PatternCell{0, 0, 0, EffectKeyOff, 0x05}}) {
+  for (const PatternCell release :
+       {PatternCell{KeyOffNote, 0, 0, 0, 0}, PatternCell{0, 0, 0, EffectKeyOff, 0x05}}) {
     ScopedSong s;
     s.Cell(0) = {NoteC4, 1, 0, 0, 0};
     s.Cell(1) = release;

@@ -43,7 +43,8 @@ Song* CreateSong(int16_t channelCount, int32_t patternCount, int32_t rows, uint1
   song->tickCallback = SequencerTick;
   song->patternCount = patternCount;
   song->usedPatternCount = patternCount;
-  song->patterns = static_cast<Pattern*>(calloc(size_t(patternCount > 0 ? patternCount : 1), sizeof(Pattern)));
+  song->patterns =
+      static_cast<Pattern*>(calloc(size_t(patternCount > 0 ? patternCount : 1), sizeof(Pattern)));
   for (int32_t p = 0; p < patternCount; ++p) ResizePattern(song, p, rows);
   song->songLength = int16_t(patternCount);
   for (int32_t o = 0; o < patternCount && o < 256; ++o) song->orderTable[o] = uint8_t(o);
@@ -71,14 +72,16 @@ PatternCell& CellAt(Song* song, int32_t pattern, int32_t row, int32_t channel) {
 
 Instrument& AddInstrument(Song* song, std::initializer_list<SampleSpec> samples) {
   const int32_t count = song->instrumentCount + 1;
-  song->instruments = static_cast<Instrument*>(realloc(song->instruments, sizeof(Instrument) * size_t(count)));
+  song->instruments =
+      static_cast<Instrument*>(realloc(song->instruments, sizeof(Instrument) * size_t(count)));
   Instrument& instrument = song->instruments[count - 1];
   memset(&instrument, 0, sizeof(Instrument));
   for (const SampleSpec& spec : samples) {
     if (instrument.sampleCount == MaxSamplesPerInstrument) break;
     instrument.samples[instrument.sampleCount++] = CreateSample(spec);
   }
-  for (int32_t s = instrument.sampleCount; s < MaxSamplesPerInstrument; ++s) instrument.samples[s] = &EmptySample;
+  for (int32_t s = instrument.sampleCount; s < MaxSamplesPerInstrument; ++s)
+    instrument.samples[s] = &EmptySample;
   song->instrumentCount = int16_t(count);
   return instrument;
 }

@@ -41,8 +41,8 @@ void ReleaseBuiltSong(Song* song);
 // sample is given, and patterns of rows, started and ready for the first tick.
 struct ScopedSong {
   Song* song;
-  explicit ScopedSong(int16_t channelCount = 1, uint16_t songFlags = LinearFrequencyTable, int32_t patternCount = 1,
-                      int32_t rows = 64, SampleSpec sample = SampleSpec{});
+  explicit ScopedSong(int16_t channelCount = 1, uint16_t songFlags = LinearFrequencyTable,
+                      int32_t patternCount = 1, int32_t rows = 64, SampleSpec sample = SampleSpec{});
   ~ScopedSong();
   ScopedSong(const ScopedSong&) = delete;
   ScopedSong& operator=(const ScopedSong&) = delete;
