@@ -1,8 +1,10 @@
-// quillmere-xm-play-fixture OUT.xm: writes the small song that the play and output
-// checks play: sound from the first row, notes on four channels, volume and pitch
-// effects and looping samples, about 14 seconds a pass.
+// quillmere-xm-play-fixture OUT.xm [jump]: writes the small song that the play, output
+// and render checks play: sound from the first row, notes on four channels, volume and
+// pitch effects and looping samples, about 14 seconds a pass. With "jump", order 5 ends
+// in a jump back to order 2, which ends the pass there.
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "common/xm_writer.h"
 
@@ -27,8 +29,9 @@ PatternCell Note(uint8_t note, uint8_t instrument, uint8_t effect = 0, uint8_t p
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fputs("usage: quillmere-xm-play-fixture OUT.xm\n", stderr);
+  bool jump = argc == 3 && std::string(argv[2]) == "jump";
+  if (argc != 2 && !jump) {
+    fputs("usage: quillmere-xm-play-fixture OUT.xm [jump]\n", stderr);
     return 2;
   }
   XmSong song;
@@ -56,6 +59,12 @@ int main(int argc, char** argv) {
       if (row % 2 == 1) cells[3] = Note(uint8_t(73 + row % 3), 2, 0x0C, uint8_t(16 + row));  // volume
     }
     song.patterns.push_back(pattern);
+  }
+  if (jump) {
+    // Order 5 plays pattern 2, a copy of pattern 1 whose last row jumps to order 2.
+    song.orders[5] = 2;
+    song.patterns.push_back(song.patterns[1]);
+    song.patterns[2].cells[size_t(31) * song.channels + 3] = Note(0, 0, 0x0B, 0x02);
   }
   std::vector<uint8_t> bytes = WriteXm(song);
   FILE* out = fopen(argv[1], "wb");

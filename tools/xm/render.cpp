@@ -41,13 +41,17 @@ int64_t RenderThroughRing(Song* song, double seconds, const std::function<void(c
     *error = "the ring is not made of whole blocks";
     return -1;
   }
-  std::vector<int16_t> pcm(size_t(ringBlockFrames) * 2);
+  // A pass is followed block by block, since each block's position decides where it
+  // ends; a fixed length moves the device by all blocks but the one playing at a time,
+  // which spares most of the waiting for the mixing thread.
+  int32_t stepFrames = onePass ? ringBlockFrames : int32_t(ringBytes / 4) - ringBlockFrames;
+  std::vector<int16_t> pcm(size_t(stepFrames) * 2);
   PassTracker tracker;
   int64_t played = 0;
   bool returned = false;
   while (played < total && !returned) {
     // The audible block's entry: the position at the end of the block about to be played.
-    PlayedBlock block = {pcm.data(), ringBlockFrames, played, GetSongOrder(song), GetSongRow(song)};
+    PlayedBlock block = {pcm.data(), stepFrames, played, GetSongOrder(song), GetSongRow(song)};
     returned = onePass && OrderReturns(tracker, uint8_t(block.order));
     if (block.frames > total - played) block.frames = int32_t(total - played);
     VirtualAudioAdvance(uint32_t(block.frames) * 4, pcm.data());

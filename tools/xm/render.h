@@ -20,18 +20,18 @@ bool OrderReturns(PassTracker& tracker, uint8_t order);
 
 constexpr double passLimitSeconds = 30 * 60;
 
-// One block as the device played it, with the position that block recorded.
+// Frames as the device played them, with the position their first block recorded.
 struct PlayedBlock {
   const int16_t* pcm;  // stereo frames, left then right
-  int32_t frames;
-  int64_t firstFrame;  // frames played before this block
+  int32_t frames;      // one ring block while following a pass, up to a ring's worth otherwise
+  int64_t firstFrame;  // frames played before these
   uint32_t order;
   uint32_t row;
 };
 
-// Starts song with PlaySong on the virtual device and plays it block by block into sink:
+// Starts song with PlaySong on the virtual device and plays it into sink, in order:
 // seconds of it, or, for seconds below 0, one pass through the order list (at most
-// passLimitSeconds); the block in which the song returns is the last one. Stops the song.
-// Returns the frames played, or -1 with the reason in error.
+// passLimitSeconds) block by block; the block in which the song returns is the last
+// one. Stops the song. Returns the frames played, or -1 with the reason in error.
 int64_t RenderThroughRing(Song* song, double seconds, const std::function<void(const PlayedBlock&)>& sink,
                           std::string* error);

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# quillmere-xm render: the WAV header, the exact length asked for, one pass through the
+# order list as long as openmpt123 reports it (within two blocks, 40 ms), with a jump
+# back ending the pass, and a refused file named in one line with exit status 1.
+# Usage: render_checks.sh QUILLMERE_XM PLAY_FIXTURE
+set -euo pipefail
+xm=$1
+fixture=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+status=0
+fail() {
+  echo "FAIL: $*" >&2
+  status=1
+}
+
+# Little-endian unsigned value of COUNT bytes at OFFSET of FILE.
+field() { od -An -tu"$3" -j "$2" -N "$3" "$1" | tr -d ' '; }
+
+check_header() {
+  local wav=$1 size
+  size=$(stat -c %s "$wav")
+  [ "$(head -c 4 "$wav")" = RIFF ] || fail "$wav: no RIFF"
+  [ "$(tail -c +9 "$wav" | head -c 8)" = "WAVEfmt " ] || fail "$wav: no WAVE format chunk"
+  [ "$(field "$wav" 4 4)" -eq $((size - 8)) ] || fail "$wav: RIFF size"
+  [ "$(field "$wav" 20 2)" -eq 1 ] || fail "$wav: not PCM"
+  [ "$(field "$wav" 22 2)" -eq 2 ] || fail "$wav: not stereo"
+  [ "$(field "$wav" 24 4)" -eq 44100 ] || fail "$wav: not 44100 Hz"
+  [ "$(field "$wav" 34 2)" -eq 16 ] || fail "$wav: not 16-bit"
+  [ "$(field "$wav" 40 4)" -eq $((size - 44)) ] || fail "$wav: data size"
+}
+
+"$fixture" "$tmp/song.xm"
+"$fixture" "$tmp/jump.xm" jump
+
+"$xm" render "$tmp/song.xm" -o "$tmp/seconds.wav" --seconds 1.5
+check_header "$tmp/seconds.wav"
+[ "$(field "$tmp/seconds.wav" 40 4)" -eq $((66150 * 4)) ] || fail "--seconds 1.5 is not 66150 frames"
+
+# Milliseconds of one pass (its first subsong) as openmpt123 reports it ("Duration...: 00:13.711").
+peer_pass_ms() {
+  openmpt123 --subsong 0 --info "$1" 2>/dev/null |
+    awk -F': ' '/^Duration/ { split($2, t, ":"); printf "%d\n", (t[1] * 60 + t[2]) * 1000 + 0.5 }'
+}
+
+for name in song jump; do
+  "$xm" render "$tmp/$name.xm" -o "$tmp/$name.wav"
+  check_header "$tmp/$name.wav"
+  ours=$(($(field "$tmp/$name.wav" 40 4) / 4 * 1000 / 44100))
+  peer=$(peer_pass_ms "$tmp/$name.xm")
+  difference=$((ours - peer))
+  if [ -z "$peer" ] || [ "${difference#-}" -gt 40 ]; then
+    fail "$name: one pass is $ours ms, openmpt123 says ${peer:-nothing}"
+  else
+    echo "$name: one pass $ours ms, openmpt123 $peer ms"
+  fi
+done
+
+printf 'not a module' >"$tmp/refused.xm"
+if "$xm" render "$tmp/refused.xm" -o "$tmp/refused.wav" 2>"$tmp/refused.txt"; then
+  fail "a refused file renders"
+elif [ "$?" -ne 1 ] || [ "$(wc -l <"$tmp/refused.txt")" -ne 1 ] || ! grep -q "refused.xm: " "$tmp/refused.txt"; then
+  fail "a refused file: $(cat "$tmp/refused.txt")"
+fi
+exit $status
