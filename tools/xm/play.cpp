@@ -17,8 +17,8 @@
 #include "common/disk_file.h"
 #include "music/loader.h"
 #include "music/playback.h"
-#include "music/settings.h"
 #include "platform/headless/virtual_audio.h"
+#include "platform/sdl/ring_audio_spec.h"
 #include "render.h"
 
 namespace {
@@ -34,12 +34,7 @@ void SDLCALL FeedFromRing(void*, Uint8* stream, int length) {
 
 SDL_AudioDeviceID OpenSdlOutput() {
   if (SDL_Init(SDL_INIT_AUDIO) != 0) return 0;
-  SDL_AudioSpec wanted = {};
-  wanted.freq = outputRate;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = 2;
-  wanted.samples = 512;
-  wanted.callback = FeedFromRing;
+  SDL_AudioSpec wanted = RingAudioSpec(FeedFromRing);
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
   if (device == 0) SDL_Quit();
   return device;

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "music/settings.h"
+#include "platform/sdl/ring_audio_spec.h"
 
 static SDL_AudioDeviceID device;
 
@@ -41,13 +41,7 @@ static void SDLCALL FeedDevice(void*, Uint8* stream, int length) {
 
 bool AudioOutputOpen() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  SDL_AudioSpec wanted = {};
-  wanted.freq = outputRate;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = 2;
-  // About 12 ms a callback, small beside the two seconds of the ring.
-  wanted.samples = 512;
-  wanted.callback = FeedDevice;
+  SDL_AudioSpec wanted = RingAudioSpec(FeedDevice);
   SDL_AudioSpec obtained;
   device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (device == 0) {
