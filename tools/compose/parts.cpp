@@ -106,7 +106,8 @@ void PutDrums(Sheet& sheet, int channel, const char* line) {
                {'h', ClosedHat, "C-4", -1},
                {'o', OpenHat, "C-4", -1},
                {'C', Crash, "C-4", -1},
-               {'T', Tom, "G-4", -1},
-               {'t', Tom, "D-4", -1},
-               {'u', Tom, "A-3", -1}});
+               // The toms drop in pitch as they ring.
+               {'T', Tom, "G-4", -1, PortamentoDown, 0x06},
+               {'t', Tom, "D-4", -1, PortamentoDown, 0x06},
+               {'u', Tom, "A-3", -1, PortamentoDown, 0x06}});
 }

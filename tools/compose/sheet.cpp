@@ -73,6 +73,7 @@ void PutDrumLine(Sheet& sheet, int channel, const char* line, std::initializer_l
       if (s.letter == letter) stroke = &s;
     if (!stroke) Fail("drum letter not in the kit", line);
     PutNote(sheet, channel, int(row), NoteNumber(stroke->note), stroke->instrument, stroke->volume);
+    if (stroke->effect || stroke->effectParam) PutEffect(sheet, channel, int(row), stroke->effect, stroke->effectParam);
   }
 }
 

@@ -51,12 +51,14 @@ void PutVolumeColumn(Sheet& sheet, int channel, int row, uint8_t command);
 // The arpeggio param on every row from 'from' up to, not including, 'to'.
 void HoldArpeggio(Sheet& sheet, int channel, int from, int to, uint8_t param);
 
-// One drum stroke: its letter in a drum line, the instrument, note and volume (-1: the sample's).
+// One drum stroke: its letter in a drum line, the instrument, note and volume (-1: the
+// sample's), and an effect to play it with.
 struct Stroke {
   char letter;
   uint8_t instrument;
   const char* note;
   int volume;
+  uint8_t effect = 0, effectParam = 0;
 };
 // A drum line of up to 64 letters, one per row; '.' and ' ' are rests. Aborts on a
 // letter that is not in the kit.
