@@ -30,6 +30,8 @@ findings=$build/findings
 mkdir -p "$seeds" "$corpus" "$findings"
 "$build/write_seeds" "$seeds"
 cp src/data/song.xm "$seeds/embedded.xm"
+# Real modules too, when scripts/corpus.sh has fetched them.
+if [ -d build/corpus/files ]; then find build/corpus/files -name '*.xm' -size -200k -exec cp {} "$seeds/" \;; fi
 printf 'kw1="Extended Module: "\n' >"$build/xm.dict"
 
 echo "fuzzing the loader for ${seconds} s" >&2

@@ -1,6 +1,10 @@
-// quillmere-xm bench FILE... [--seconds S]: renders each song through the ring as the
-// device would play it, writes nothing, and prints the CPU time it took and how many
-// times faster than real time that is.
+// quillmere-xm bench FILE... [--seconds S] [--ring]: renders each song for S seconds
+// (default 60), writes nothing, and prints the CPU time it took and how many times faster
+// than real time that is.
+// The blocks are rendered by RenderBlock on this thread, as the mixing thread renders
+// them, so the figure is the player's own cost. With --ring the song plays through the
+// ring and the virtual device as render plays it, which adds a hand-over between two
+// threads for every block.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -12,7 +16,10 @@
 #include "commands.h"
 #include "common/disk_file.h"
 #include "music/loader.h"
+#include "music/playback.h"
 #include "music/settings.h"
+#include "platform/headless/virtual_audio.h"
+#include "platform/headless/virtual_thread.h"
 #include "render.h"
 
 namespace {
@@ -25,7 +32,26 @@ double ProcessCpuSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-const char benchUsage[] = "usage: quillmere-xm bench FILE... [--seconds S]\n";
+const char benchUsage[] = "usage: quillmere-xm bench FILE... [--seconds S] [--ring]\n";
+
+// The player's ring block: 20 ms of frames rounded up to a multiple of 4.
+constexpr int32_t ringBlockFrames = (outputRate * 20 / 1000 + 3) & ~3;
+
+// At least seconds of the song rendered block by block on this thread: PlaySong renders
+// the first ring of blocks, RenderBlock the rest.
+int64_t RenderOnThisThread(Song* song, double seconds, std::string* error) {
+  VirtualThreadFailNextStart();
+  if (!PlaySong(song)) {
+    *error = "the player could not start";
+    return -1;
+  }
+  const int64_t ringBlocks = VirtualAudioRingBytes() / 4 / ringBlockFrames;
+  const int64_t blocks = (int64_t(seconds * outputRate) + ringBlockFrames - 1) / ringBlockFrames;
+  int64_t rendered = ringBlocks;
+  for (; rendered < blocks; ++rendered) RenderBlock();
+  StopSong(song);
+  return rendered * ringBlockFrames;
+}
 
 void PrintRow(const char* name, double audioSeconds, double cpuSeconds) {
   printf("%-40s %9.2f %9.3f %11.1f\n", name, audioSeconds, cpuSeconds,
@@ -36,8 +62,13 @@ void PrintRow(const char* name, double audioSeconds, double cpuSeconds) {
 
 int RunBench(int argc, char** argv) {
   std::vector<const char*> files;
-  double seconds = -1;  // one pass, as render plays it
+  double seconds = 60;
+  bool ring = false;
   for (int i = 0; i < argc; ++i) {
+    if (!strcmp(argv[i], "--ring")) {
+      ring = true;
+      continue;
+    }
     if (!strcmp(argv[i], "--seconds") && i + 1 < argc) {
       char* end = nullptr;
       seconds = strtod(argv[++i], &end);
@@ -70,8 +101,9 @@ int RunBench(int argc, char** argv) {
     }
     std::string error;
     const double before = ProcessCpuSeconds();
-    const int64_t frames = RenderThroughRing(
-        song, seconds, [](const PlayedBlock&) {}, &error);
+    const int64_t frames = ring ? RenderThroughRing(
+                                      song, seconds, [](const PlayedBlock&) {}, &error)
+                                : RenderOnThisThread(song, seconds, &error);
     const double cpu = ProcessCpuSeconds() - before;
     FreeSong(song);
     if (frames < 0) {

@@ -1,0 +1,30 @@
+// quillmere-compare: renders songs with the peer players (libopenmpt, libxmp) as black
+// boxes, times them, and measures how alike two renderings sound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int32_t compareRate = 44100;
+
+// 16-bit stereo frames, left then right.
+struct Pcm {
+  std::vector<int16_t> samples;
+  size_t Frames() const { return samples.size() / 2; }
+};
+
+bool ReadWav(const std::string& path, Pcm* pcm, std::string* error);
+bool WriteWav(const std::string& path, const Pcm& pcm);
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
+
+// The first seconds of a song at 44100 Hz with linear interpolation, looping the song
+// as long as it takes; false with the reason when the peer cannot load it.
+bool RenderWithOpenmpt(const std::vector<uint8_t>& module, double seconds, Pcm* pcm, std::string* error);
+bool RenderWithXmp(const std::vector<uint8_t>& module, double seconds, Pcm* pcm, std::string* error);
+
+struct Similarity {
+  double envelopeCorrelation;  // Pearson, RMS over 20 ms windows of the mono mix
+  double spectrumSimilarity;   // mean cosine of log(1 + |FFT|), bins 1..469 of 2048-frame Hann windows
+};
+Similarity CompareRenderings(const Pcm& a, const Pcm& b);
