@@ -55,21 +55,22 @@ TEST_F(Startup, SetsTheFixedRenderState) {
     EXPECT_TRUE(glIsEnabled(capability)) << std::hex << capability;
   }
   EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "both sides of every primitive are drawn";
-  GLint value;
-  glGetIntegerv(GL_DEPTH_FUNC, &value);
-  EXPECT_EQ(value, GL_LEQUAL);
-  glGetIntegerv(GL_SHADE_MODEL, &value);
-  EXPECT_EQ(value, GL_SMOOTH);
-  glGetIntegerv(GL_BLEND_SRC, &value);
-  EXPECT_EQ(value, GL_SRC_ALPHA);
-  glGetIntegerv(GL_BLEND_DST, &value);
-  EXPECT_EQ(value, GL_ONE_MINUS_SRC_ALPHA);
-  glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &value);
-  EXPECT_EQ(value, GL_AMBIENT_AND_DIFFUSE);
-  glGetIntegerv(GL_COLOR_MATERIAL_FACE, &value);
-  EXPECT_EQ(value, GL_FRONT_AND_BACK);
-  glGetIntegerv(GL_FOG_MODE, &value);
-  EXPECT_EQ(value, GL_LINEAR);
+  const struct {
+    GLenum name;
+    GLint value;
+  } settings[] = {{GL_DEPTH_FUNC, GL_LEQUAL},
+                  {GL_SHADE_MODEL, GL_SMOOTH},
+                  {GL_BLEND_SRC, GL_SRC_ALPHA},
+                  {GL_BLEND_DST, GL_ONE_MINUS_SRC_ALPHA},
+                  {GL_COLOR_MATERIAL_PARAMETER, GL_AMBIENT_AND_DIFFUSE},
+                  {GL_COLOR_MATERIAL_FACE, GL_FRONT_AND_BACK},
+                  {GL_FOG_MODE, GL_LINEAR},
+                  {GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST}};
+  for (const auto& setting : settings) {
+    GLint value = 0;
+    glGetIntegerv(setting.name, &value);
+    EXPECT_EQ(value, setting.value) << std::hex << setting.name;
+  }
 
   GLfloat fog[4], clear[4], light[4], start, end;
   glGetFloatv(GL_FOG_COLOR, fog);
