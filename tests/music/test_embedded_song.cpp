@@ -113,8 +113,10 @@ TEST(EmbeddedSong, UsesWhatThePlayerOffers) {
   for (int16_t i = 0; i < song->instrumentCount; ++i) {
     const Instrument& instrument = song->instruments[i];
     ASSERT_EQ(instrument.sampleCount, 1) << "instrument " << i + 1;
-    sustain |= (instrument.volumeEnvelopeFlags & (EnvelopeOn | EnvelopeSustain)) == (EnvelopeOn | EnvelopeSustain);
-    volumeLoop |= (instrument.volumeEnvelopeFlags & (EnvelopeOn | EnvelopeLoop)) == (EnvelopeOn | EnvelopeLoop);
+    sustain |=
+        (instrument.volumeEnvelopeFlags & (EnvelopeOn | EnvelopeSustain)) == (EnvelopeOn | EnvelopeSustain);
+    volumeLoop |=
+        (instrument.volumeEnvelopeFlags & (EnvelopeOn | EnvelopeLoop)) == (EnvelopeOn | EnvelopeLoop);
     panningEnvelope |= (instrument.panningEnvelopeFlags & EnvelopeOn) != 0;
     fadeout |= instrument.fadeout != 0;
     autoVibrato |= instrument.vibratoDepth != 0 && instrument.vibratoRate != 0;
@@ -161,8 +163,8 @@ TEST(EmbeddedSong, OnePassSoundsRightOnTheFlashRows) {
   EXPECT_LE(pass.rmsDb, -10.0);
   EXPECT_LT(pass.longestSilence, 0.5) << "at " << pass.longestSilenceAt << " s";
   for (const figures::MissedBeat& missed : figures::MissedBeats(pcm, rowFrames))
-    ADD_FAILURE() << missed.what << ": no onset at order " << missed.order << " row " << missed.row << " (rise "
-                  << missed.rise << " dB)";
+    ADD_FAILURE() << missed.what << ": no onset at order " << missed.order << " row " << missed.row
+                  << " (rise " << missed.rise << " dB)";
   FreeSong(song);
 }
 

@@ -9,15 +9,29 @@
 namespace {
 
 enum PatternNumber : uint8_t {
-  IntroA, IntroB, GrooveA, GrooveB, TunnelA, TunnelB, TunnelEnd,
-  BreakA, BreakB, BreakHook, BreakBuild, ClimaxA, ClimaxB, ClimaxPeak, ClimaxTurn,
+  IntroA,
+  IntroB,
+  GrooveA,
+  GrooveB,
+  TunnelA,
+  TunnelB,
+  TunnelEnd,
+  BreakA,
+  BreakB,
+  BreakHook,
+  BreakBuild,
+  ClimaxA,
+  ClimaxB,
+  ClimaxPeak,
+  ClimaxTurn,
 };
 
 XmPattern ToPattern(const Sheet& sheet) {
   XmPattern pattern;
   pattern.rows = SheetRows;
   for (int row = 0; row < SheetRows; ++row)
-    for (int channel = 0; channel < SheetChannels; ++channel) pattern.cells.push_back(sheet.cells[row][channel]);
+    for (int channel = 0; channel < SheetChannels; ++channel)
+      pattern.cells.push_back(sheet.cells[row][channel]);
   return pattern;
 }
 
@@ -31,6 +45,7 @@ XmSong ComposeSong() {
   song.bpm = 140;
   song.flags = LinearFrequencyTable;
   song.restartPosition = 0;
+  // clang-format off
   song.orders = {
       IntroA,  IntroB,                                                      // 0-1 chains
       GrooveA, GrooveB,                                                     // 2-3 floor of plates
@@ -38,6 +53,7 @@ XmSong ComposeSong() {
       BreakA,  BreakB,  BreakA,  BreakB,  BreakHook, BreakB, BreakHook, BreakBuild,  // 8-15 rings
       ClimaxA, ClimaxB, ClimaxA, ClimaxPeak, ClimaxA, ClimaxB, ClimaxA, ClimaxTurn,  // 16-23 climax
   };
+  // clang-format on
   for (const Sheet& sheet : ComposePatterns()) song.patterns.push_back(ToPattern(sheet));
   song.instruments = MakeInstruments();
   return song;

@@ -31,9 +31,9 @@ inline double WindowRms(const std::vector<int16_t>& pcm, long from, long count) 
 struct PassFigures {
   double peakDb = -200;
   double rmsDb = -200;
-  long clippedSamples = 0;        // samples at the 16-bit limits
-  double longestSilence = 0;      // seconds of consecutive silent 10 ms windows
-  double longestSilenceAt = 0;    // where that run starts, in seconds
+  long clippedSamples = 0;      // samples at the 16-bit limits
+  double longestSilence = 0;    // seconds of consecutive silent 10 ms windows
+  double longestSilenceAt = 0;  // where that run starts, in seconds
 };
 
 // Silence is looked for from frame 'from' on (the first row may start quietly).

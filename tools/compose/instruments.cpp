@@ -61,11 +61,11 @@ std::vector<XmInstrument> MakeInstruments() {
                                {{{0, 64}, {3, 44}, {8, 24}, {14, 9}, {22, 0}}, Decaying}, 0));
   set.push_back(MakeInstrument("crash", MakeCrashSample(),
                                {{{0, 64}, {6, 46}, {20, 28}, {44, 13}, {80, 4}, {120, 0}}, Decaying}, 800));
-  set.push_back(MakeInstrument("tom", MakeTomSample(),
-                               {{{0, 64}, {4, 42}, {10, 20}, {18, 7}, {26, 0}}, Decaying}, 0));
+  set.push_back(
+      MakeInstrument("tom", MakeTomSample(), {{{0, 64}, {4, 42}, {10, 20}, {18, 7}, {26, 0}}, Decaying}, 0));
   // Held until released, then a short fall and a quick fadeout.
-  set.push_back(MakeInstrument("bass", MakeBassSample(),
-                               {{{0, 64}, {4, 52}, {12, 44}, {18, 0}}, Held, 2}, 2400));
+  set.push_back(
+      MakeInstrument("bass", MakeBassSample(), {{{0, 64}, {4, 52}, {12, 44}, {18, 0}}, Held, 2}, 2400));
   set.push_back(MakeInstrument("arp", MakeArpSample(),
                                {{{0, 64}, {3, 42}, {8, 30}, {14, 24}, {20, 0}}, Held, 3}, 1600));
   XmInstrument lead = MakeInstrument("lead", MakeLeadSample(),
@@ -75,8 +75,8 @@ std::vector<XmInstrument> MakeInstruments() {
   set.push_back(MakeInstrument("bell", MakeBellSample(),
                                {{{0, 64}, {4, 46}, {12, 30}, {28, 15}, {52, 5}, {76, 0}}, Decaying}, 600));
   // Swells in, then pulses in eighth notes (a twelve-tick loop) until released.
-  XmInstrument pad = MakeInstrument("pad", MakePadSample(),
-                                    {{{0, 8}, {12, 64}, {18, 30}, {24, 64}}, Looping, 0, 1, 3}, 500);
+  XmInstrument pad =
+      MakeInstrument("pad", MakePadSample(), {{{0, 8}, {12, 64}, {18, 30}, {24, 64}}, Looping, 0, 1, 3}, 500);
   // Drifts slowly from side to side, a loop of six beats.
   SetPanningEnvelope(pad, {{{0, 32}, {36, 46}, {108, 18}, {144, 32}}, Looping, 0, 0, 3});
   SetAutoVibrato(pad, 40, 3, 14);

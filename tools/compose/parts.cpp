@@ -34,25 +34,39 @@ void PutBassFigure(Sheet& sheet, int bar, const Chord& chord, std::initializer_l
 
 void PutGrooveBass(Sheet& sheet, int bar, const Chord& chord) {
   PutBassFigure(sheet, bar, chord,
-                {{0, 0, 64}, {6, 0, 40}, {8, 12, 52}, {12, 0, 46}, {16, 0, 62}, {22, 0, 40}, {24, 12, 52},
+                {{0, 0, 64},
+                 {6, 0, 40},
+                 {8, 12, 52},
+                 {12, 0, 46},
+                 {16, 0, 62},
+                 {22, 0, 40},
+                 {24, 12, 52},
                  {28, 7, 46}});
 }
 
 void PutDrivingBass(Sheet& sheet, int bar, const Chord& chord) {
   PutBassFigure(sheet, bar, chord,
-                {{0, 0, 64}, {4, 0, 42}, {8, 12, 56}, {12, 0, 44}, {16, 0, 62}, {20, 0, 42}, {24, 12, 56},
-                 {26, 0, 38}, {28, 7, 50}});
+                {{0, 0, 64},
+                 {4, 0, 42},
+                 {8, 12, 56},
+                 {12, 0, 44},
+                 {16, 0, 62},
+                 {20, 0, 42},
+                 {24, 12, 56},
+                 {26, 0, 38},
+                 {28, 7, 50}});
 }
 
 void PutArpChords(Sheet& sheet, int channel, int bar, const Chord& chord, int level) {
   struct Pluck {
     int row, accent;
   };
-  static const Pluck rhythm[] = {{0, 64}, {4, 44}, {6, 54}, {10, 44}, {12, 54},
+  static const Pluck rhythm[] = {{0, 64},  {4, 44},  {6, 54},  {10, 44}, {12, 54},
                                  {16, 64}, {20, 44}, {22, 54}, {26, 44}, {28, 54}};
   const uint8_t root = NoteNumber(chord.root);
   const int start = bar * BarRows;
-  for (const Pluck& pluck : rhythm) PutNote(sheet, channel, start + pluck.row, root, Arp, pluck.accent * level / 64);
+  for (const Pluck& pluck : rhythm)
+    PutNote(sheet, channel, start + pluck.row, root, Arp, pluck.accent * level / 64);
   HoldArpeggio(sheet, channel, start, start + BarRows, ArpeggioFor(chord));
 }
 
@@ -89,8 +103,8 @@ void PutHookBar(Sheet& sheet, int bar, HookBar which, int volume, bool sung) {
   for (int row = 28; row < 32; ++row) PutEffect(sheet, LeadChannel, start + row, Vibrato, 0x63);
 }
 
-void PutWithEcho(Sheet& sheet, int channel, int echoChannel, uint8_t instrument, std::initializer_list<Tone> tones,
-                 int delay, int echoVolume) {
+void PutWithEcho(Sheet& sheet, int channel, int echoChannel, uint8_t instrument,
+                 std::initializer_list<Tone> tones, int delay, int echoVolume) {
   PutMelody(sheet, channel, instrument, 0, tones);
   for (const Tone& tone : tones)
     if (tone.row + delay < SheetRows)

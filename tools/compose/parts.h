@@ -34,8 +34,8 @@ void PutHookBar(Sheet& sheet, int bar, HookBar which, int volume, bool sung);
 
 // A melody on one channel and its echo on another, delayed and softer; echoes that
 // would fall past the pattern's end are left out.
-void PutWithEcho(Sheet& sheet, int channel, int echoChannel, uint8_t instrument, std::initializer_list<Tone> tones,
-                 int delay, int echoVolume);
+void PutWithEcho(Sheet& sheet, int channel, int echoChannel, uint8_t instrument,
+                 std::initializer_list<Tone> tones, int delay, int echoVolume);
 
 // Drum lines. Letters: K kick, k soft kick, S snare, s ghost snare, h closed hat,
 // o open hat, C crash, T t u toms high to low.

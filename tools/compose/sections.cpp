@@ -8,6 +8,7 @@
 namespace {
 
 // Drum lines, one string of eight rows per beat.
+// clang-format off
 const char* const IntroDrums =
     "K......." "........" "K......." "........" "K......." "........" "K......." "....T...";
 const char* const IntroDrumsToGroove =
@@ -38,6 +39,7 @@ const char* const CrashIntoHats =
     "C...o.h." "h.h.o.h." "h.h.o.h." "h.h.o.h." "h.h.o.h." "h.h.o.h." "h.h.o.h." "h.h.o.h.";
 const char* const HatsIntoFill =
     "h.h.o.h." "h.h.o.h." "h.h.o.h." "h.h.o.h." "h.h.o.h." "h.h.o.h." "h.h.o..." "........";
+// clang-format on
 
 constexpr int EchoDelay = 12;  // a dotted quarter
 constexpr int BellEchoVolume = 18;
@@ -77,8 +79,8 @@ Sheet Groove(const Chord& first, const Chord& second, const char* drums, const c
 }
 
 // The tunnel: the full groove under the hook.
-Sheet Tunnel(const Chord& first, const Chord& second, HookBar hookFirst, HookBar hookSecond, const char* drums,
-             const char* hats) {
+Sheet Tunnel(const Chord& first, const Chord& second, HookBar hookFirst, HookBar hookSecond,
+             const char* drums, const char* hats) {
   Sheet sheet;
   PutDrums(sheet, DrumChannel, drums);
   PutDrums(sheet, PercussionChannel, hats);
@@ -105,13 +107,21 @@ Sheet Build() {
   PutDrums(sheet, DrumChannel, BuildDrums);
   PutPadBars(sheet, ChordDm, ChordE, 36);
   PutWithEcho(sheet, PercussionChannel, LeadChannel, Bell,
-              {{0, "D-5"}, {8, "F-5"}, {16, "A-5"}, {32, "B-5"}, {40, "G#5"}, {48, "E-5"}, {52, "G#5"},
-               {56, "B-5"}, {60, "E-6"}},
+              {{0, "D-5"},
+               {8, "F-5"},
+               {16, "A-5"},
+               {32, "B-5"},
+               {40, "G#5"},
+               {48, "E-5"},
+               {52, "G#5"},
+               {56, "B-5"},
+               {60, "E-6"}},
               EchoDelay, BellEchoVolume);
   ClearChannel(sheet, LeadChannel, BarRows, SheetRows);
   PutNote(sheet, LeadChannel, BarRows, NoteNumber("E-5"), Lead, 4);
   PutEffect(sheet, LeadChannel, BarRows, Vibrato, 0x54);
-  for (int row = BarRows + 12; row < SheetRows; ++row) PutEffect(sheet, LeadChannel, row, VibratoVolumeSlide, 0x10);
+  for (int row = BarRows + 12; row < SheetRows; ++row)
+    PutEffect(sheet, LeadChannel, row, VibratoVolumeSlide, 0x10);
   return sheet;
 }
 
@@ -143,7 +153,8 @@ Sheet Turn() {
   ClearChannel(sheet, LeadChannel, BarRows, SheetRows);
   PutMelody(sheet, LeadChannel, Lead, BarRows, {{0, "D-5", 56}, {6, "D-5", 52}, {12, "B-4", 52}});
   for (int row = BarRows + 12; row < BarRows + 16; ++row) PutEffect(sheet, LeadChannel, row, Vibrato, 0x63);
-  for (int row = BarRows + 16; row < SheetRows; ++row) PutEffect(sheet, LeadChannel, row, VibratoVolumeSlide, 0x01);
+  for (int row = BarRows + 16; row < SheetRows; ++row)
+    PutEffect(sheet, LeadChannel, row, VibratoVolumeSlide, 0x01);
   ClearChannel(sheet, BassChannel, BarRows, SheetRows);
   PutNote(sheet, BassChannel, BarRows, NoteNumber(ChordG.bassRoot), Bass, 60);
   PutKeyOff(sheet, BassChannel, 56);
@@ -167,15 +178,39 @@ std::vector<Sheet> ComposePatterns() {
   PutKeyOff(tunnelEnd, LeadChannel, 62);
   patterns.push_back(tunnelEnd);
   patterns.push_back(Breakdown(ChordF, ChordG,
-                               {{0, "C-6"}, {6, "A-5"}, {12, "F-5"}, {16, "G-5"}, {24, "A-5"}, {32, "B-5"},
-                                {38, "G-5"}, {44, "D-5"}, {48, "G-5"}, {56, "A-5"}, {60, "B-5"}}));
+                               {{0, "C-6"},
+                                {6, "A-5"},
+                                {12, "F-5"},
+                                {16, "G-5"},
+                                {24, "A-5"},
+                                {32, "B-5"},
+                                {38, "G-5"},
+                                {44, "D-5"},
+                                {48, "G-5"},
+                                {56, "A-5"},
+                                {60, "B-5"}}));
   patterns.push_back(Breakdown(ChordEm, ChordAm,
-                               {{0, "G-5"}, {6, "E-5"}, {12, "B-4"}, {16, "E-5"}, {24, "G-5"}, {32, "A-5"},
-                                {38, "E-5"}, {44, "C-5"}, {48, "E-5"}}));
+                               {{0, "G-5"},
+                                {6, "E-5"},
+                                {12, "B-4"},
+                                {16, "E-5"},
+                                {24, "G-5"},
+                                {32, "A-5"},
+                                {38, "E-5"},
+                                {44, "C-5"},
+                                {48, "E-5"}}));
   // The bell takes up the hook's rhythm over F and G.
   patterns.push_back(Breakdown(ChordF, ChordG,
-                               {{0, "F-5"}, {6, "E-5"}, {12, "C-5"}, {20, "D-5"}, {24, "C-5"}, {32, "D-5"},
-                                {38, "D-5"}, {44, "B-4"}, {52, "C-5"}, {56, "D-5"}}));
+                               {{0, "F-5"},
+                                {6, "E-5"},
+                                {12, "C-5"},
+                                {20, "D-5"},
+                                {24, "C-5"},
+                                {32, "D-5"},
+                                {38, "D-5"},
+                                {44, "B-4"},
+                                {52, "C-5"},
+                                {56, "D-5"}}));
   patterns.push_back(Build());
   patterns.push_back(Climax(ChordAm, ChordF, HookAm, HookF, true));
   patterns.push_back(Climax(ChordC, ChordG, HookC, HookG, false));

@@ -14,7 +14,8 @@ namespace {
 }
 
 PatternCell& Cell(Sheet& sheet, int channel, int row) {
-  if (row < 0 || row >= SheetRows || channel < 0 || channel >= SheetChannels) Fail("cell outside the sheet", "");
+  if (row < 0 || row >= SheetRows || channel < 0 || channel >= SheetChannels)
+    Fail("cell outside the sheet", "");
   return sheet.cells[row][channel];
 }
 
@@ -25,9 +26,12 @@ uint8_t NoteNumber(const char* name) {
   if (strlen(name) != 3 || name[0] < 'A' || name[0] > 'G' || name[2] < '0' || name[2] > '7')
     Fail("bad note name", name);
   int step = steps[name[0] - 'A'];
-  if (name[1] == '#') ++step;
-  else if (name[1] == 'b') --step;
-  else if (name[1] != '-') Fail("bad note name", name);
+  if (name[1] == '#')
+    ++step;
+  else if (name[1] == 'b')
+    --step;
+  else if (name[1] != '-')
+    Fail("bad note name", name);
   const int note = (name[2] - '0') * 12 + step + 1;
   if (note < 1 || note > 96) Fail("note out of range", name);
   return uint8_t(note);
@@ -73,12 +77,13 @@ void PutDrumLine(Sheet& sheet, int channel, const char* line, std::initializer_l
       if (s.letter == letter) stroke = &s;
     if (!stroke) Fail("drum letter not in the kit", line);
     PutNote(sheet, channel, int(row), NoteNumber(stroke->note), stroke->instrument, stroke->volume);
-    if (stroke->effect || stroke->effectParam) PutEffect(sheet, channel, int(row), stroke->effect, stroke->effectParam);
+    if (stroke->effect || stroke->effectParam)
+      PutEffect(sheet, channel, int(row), stroke->effect, stroke->effectParam);
   }
 }
 
-void PutMelody(Sheet& sheet, int channel, uint8_t instrument, int rowOffset, std::initializer_list<Tone> tones,
-               int transpose) {
+void PutMelody(Sheet& sheet, int channel, uint8_t instrument, int rowOffset,
+               std::initializer_list<Tone> tones, int transpose) {
   for (const Tone& tone : tones)
     PutNote(sheet, channel, rowOffset + tone.row, Transpose(NoteNumber(tone.note), transpose), instrument,
             tone.volume);

@@ -11,10 +11,10 @@ constexpr int SheetRows = 64;  // two bars of 4/4: a beat is eight rows, a sixte
 constexpr int BarRows = 32;
 
 enum SongChannel {
-  DrumChannel,       // kick and snare (and, in the climax, the hats too)
-  PercussionChannel, // hats and crashes; the bell or the arpeggios where the hats rest
-  BassChannel,       // bass; the pad in the quiet parts
-  LeadChannel,       // the lead; arpeggios or the bell's echo where it rests
+  DrumChannel,        // kick and snare (and, in the climax, the hats too)
+  PercussionChannel,  // hats and crashes; the bell or the arpeggios where the hats rest
+  BassChannel,        // bass; the pad in the quiet parts
+  LeadChannel,        // the lead; arpeggios or the bell's echo where it rests
   SheetChannels,
 };
 
@@ -70,5 +70,5 @@ struct Tone {
   const char* note;
   int volume = -1;
 };
-void PutMelody(Sheet& sheet, int channel, uint8_t instrument, int rowOffset, std::initializer_list<Tone> tones,
-               int transpose = 0);
+void PutMelody(Sheet& sheet, int channel, uint8_t instrument, int rowOffset,
+               std::initializer_list<Tone> tones, int transpose = 0);

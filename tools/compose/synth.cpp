@@ -88,7 +88,8 @@ Signal GlidingSine(double from, double to, double glide, size_t frames, double r
   return tone;
 }
 
-Signal SumHarmonics(int cycleFrames, size_t frames, int maxHarmonic, const HarmonicShape& shape, bool cosine) {
+Signal SumHarmonics(int cycleFrames, size_t frames, int maxHarmonic, const HarmonicShape& shape,
+                    bool cosine) {
   Signal tone(frames);
   for (size_t i = 0; i < frames; ++i) {
     const double progress = frames > 1 ? double(i) / double(frames - 1) : 0.0;
