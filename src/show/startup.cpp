@@ -101,7 +101,6 @@ int32_t StartShow(ProgressCallback& progress) {
   Report(progress, 0);
   SetRenderState();
   Report(progress, 200);
-  ReleaseStreakGrids();  // a second start must not strand the first start's grids
   CreateStreakGrids();
   Report(progress, 200);
   // The clock starts before the song loads, so animation runs ahead of the music by the
