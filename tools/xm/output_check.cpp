@@ -1,0 +1,33 @@
+// quillmere-output-check FILE SECONDS: plays FILE for SECONDS through the platform's
+// own audio output, as the show does, then stops it. Built for the SDL platform with
+// the tools and cross-built for waveOut by scripts/waveout.sh; with SDL's disk driver,
+// or Wine on an ALSA file device, the output's bytes land in a file, to be compared
+// with quillmere-xm render.
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/disk_file.h"
+#include "music/loader.h"
+#include "music/playback.h"
+#include "platform/thread.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    fputs("usage: quillmere-output-check FILE SECONDS\n", stderr);
+    return 2;
+  }
+  InstallDiskFileCallbacks();
+  Song* song = LoadSong(argv[1]);
+  if (!song) {
+    fprintf(stderr, "quillmere-output-check: %s: %s\n", argv[1], LastLoadError());
+    return 1;
+  }
+  if (!PlaySong(song)) {
+    fprintf(stderr, "quillmere-output-check: no audio output\n");
+    FreeSong(song);
+    return 1;
+  }
+  SleepMilliseconds(uint32_t(atof(argv[2]) * 1000));
+  FreeSong(song);
+  return 0;
+}
