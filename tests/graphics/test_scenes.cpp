@@ -3,6 +3,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include "scenes/chains.h"
 #include "scenes/tunnel.h"
 #include "show_drawing.h"
@@ -142,6 +145,40 @@ TEST_F(Scenes, ChainsBeatRowsAndPulseDecay) {
   EXPECT_EQ(TheChainsScene().pulse, 0.0f);
   for (int frame = 0; frame < 10; ++frame) DrawChains(0.0f, 17, 1);
   EXPECT_EQ(TheChainsScene().pulse, 0.0f);
+}
+
+// One lone link, seen without light and fog, shows its colour as computed: faded on the
+// first frame of a beat row, the full flash from the second.
+TEST_F(Scenes, ChainsColoursFollowThePulse) {
+  glDisable(GL_LIGHTING);
+  glDisable(GL_FOG);
+  struct Case {
+    uint8_t wobble;
+    Rgb faded, lit;
+  };
+  // Rings: (2 (p + 50 + j), p - 106 - 2 j, 3 p + 50) for link j = 1; writhing: no j term.
+  for (const Case& c : {Case{0, {102, 148, 50}, {202, 198, 200}}, Case{1, {100, 150, 50}, {200, 200, 200}}}) {
+    SCOPED_TRACE(int(c.wobble));
+    SetupChains(2, 1, 1.0f);
+    auto boxColour = [&](int32_t row) {
+      DrawChains(0.0f, row, c.wobble);
+      Frame frame = ReadFrame();
+      std::map<std::tuple<int, int, int>, int> counts;
+      for (size_t i = 0; i < frame.rgba.size(); i += 4) {
+        Rgb pixel{frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
+        if (!(pixel == startupRed)) ++counts[{pixel.red, pixel.green, pixel.blue}];
+      }
+      EXPECT_EQ(counts.size(), 1u) << "one flat colour";
+      if (counts.empty()) return Rgb{-1, -1, -1};
+      auto [red, green, blue] = counts.begin()->first;
+      return Rgb{red, green, blue};
+    };
+    EXPECT_EQ(boxColour(1), c.faded);
+    EXPECT_EQ(boxColour(16), c.faded) << "first frame of the beat row";
+    EXPECT_EQ(boxColour(16), c.lit);
+    EXPECT_EQ(boxColour(17), c.lit) << "the row after the beat still shows the pulse set on it";
+    EXPECT_EQ(boxColour(17), (Rgb{c.lit.red - 2, c.lit.green - 1, c.lit.blue - 3})) << "one step of the fade";
+  }
 }
 
 // Slices of one tunnel frame, one at a time: slice i is what appears when the window grows
