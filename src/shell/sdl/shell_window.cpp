@@ -1,11 +1,22 @@
 // Creating and destroying the window, the fullscreen display mode and the GL context.
 #include "shell/sdl/shell_window.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr const char* windowTitle = "Quillmere";
 // The deepest depth buffer the display offers, up to 32 bits.
 constexpr int depthSizes[] = {32, 24, 16};
+
+// Without a display SDL falls back to drivers that draw where nobody sees it; the show
+// would then run unseen until killed.
+bool DriverShowsWindows() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0) return true;
+  SDL_SetError("no display to show the window on (no X11 or Wayland display; is DISPLAY set?)");
+  return false;
+}
 
 bool IsFullscreenMode(const SDL_DisplayMode& mode) {
   return mode.w == clientWidth && mode.h == clientHeight && SDL_BYTESPERPIXEL(mode.format) == 4;
@@ -55,6 +66,7 @@ SDL_Window* CreateGlWindow(int32_t fullscreen) {
 int32_t CreateShellWindow(ShellWindow& shell) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
   shell.videoStarted = 1;
+  if (!DriverShowsWindows()) return 0;
 
   if (shell.fullscreen) {
     if (!DisplayOffersFullscreenMode()) return 0;

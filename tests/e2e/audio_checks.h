@@ -1,0 +1,6 @@
+// Checks on the sound a program played, captured as raw 16-bit stereo at 44100 Hz.
+#pragma once
+
+// The capture against a WAV render of the song: long enough, audible, at the render's level and
+// correlated with it over the first seconds once the start of the capture is lined up.
+int CheckAudio(const char* capturePath, const char* referencePath, double seconds);

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The show's start failures as a viewer meets them, on linux or windows: answering Yes on a
+# display that cannot switch to 1280x720, and a GL driver that lacks one required extension.
+# Each shows the one box "you have error" (titled as the system titles a box without a caption),
+# leaves the display mode as it was and ends with exit code 0. On linux, a start without any
+# display says so on standard error and also ends with 0.
+source "$(dirname "$0")/lib.sh"
+platform=$1
+require_show "$platform"
+
+start_display
+prepare_platform "$platform"
+desktop=$(display_dimensions)
+
+dismiss_error_box() {
+  local what=$1 box
+  box=$(wait_for_window Error 1 639 60)
+  echo "error box after $what: $box"
+  if xwininfo -root -tree | grep -F '"Quillmere":' | grep -q ' 1280x720+'; then
+    fail "the show window is still up beside the error box after $what"
+  fi
+  shoot "$box" "error-box" >/dev/null
+  press_over "$box" Return
+  expect_exit_zero 30 "the error box of $what"
+  [ "$(display_dimensions)" = "$desktop" ] || fail "the display is $(display_dimensions) after $what, was $desktop"
+}
+
+start_show_and_answer "$platform" yes
+dismiss_error_box "a refused fullscreen mode"
+
+# Mesa leaves out an extension on request; the show needs the ARB program entry points, which come with either.
+export MESA_EXTENSION_OVERRIDE="-GL_ARB_vertex_program -GL_ARB_fragment_program"
+start_show_and_answer "$platform" no
+dismiss_error_box "a missing GL extension"
+unset MESA_EXTENSION_OVERRIDE
+
+if [ "$platform" = linux ]; then
+  launch env -u DISPLAY -u WAYLAND_DISPLAY "$QUILLMERE_LINUX"
+  expect_exit_zero 30 "a start without a display"
+  grep -q "^you have error$" "$E2E_TMP/program.err" || fail "no error on standard error without a display"
+  echo "standard error without a display: $(tr '\n' '|' <"$E2E_TMP/program.err")"
+fi
+echo "PASS: $platform errors"

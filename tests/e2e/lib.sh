@@ -1,0 +1,186 @@
+# Shared steps of the end-to-end scripts: a private Xvfb display, a private Wine prefix with
+# its sound going to a file, starting a program, finding its windows, pressing keys over them,
+# photographing them, and cleaning up every process by its id. Sourced, not run.
+set -euo pipefail
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-e2e.XXXXXX")
+E2E_XVFB_PID=""
+E2E_PROGRAM_PID=""
+E2E_WINE=0
+SCREEN_WIDTH=1920
+SCREEN_HEIGHT=1080
+
+e2e_cleanup() {
+  set +e
+  if [ -n "$E2E_PROGRAM_PID" ] && kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; then
+    kill "$E2E_PROGRAM_PID"
+    wait "$E2E_PROGRAM_PID" 2>/dev/null
+  fi
+  if [ "$E2E_WINE" = 1 ]; then wineserver -k 2>/dev/null; fi
+  if [ -n "$E2E_XVFB_PID" ]; then
+    kill "$E2E_XVFB_PID"
+    wait "$E2E_XVFB_PID" 2>/dev/null
+  fi
+  if [ -n "${E2E_KEEP:-}" ]; then echo "kept $E2E_TMP" >&2; else rm -rf "$E2E_TMP"; fi
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+skip() {
+  echo "SKIP: $*" >&2
+  exit 77
+}
+
+# A display number that no other X server holds; Xvfb itself refuses one that is taken,
+# so a lost race only costs another try.
+start_display() {
+  local number
+  for number in $(seq $((100 + RANDOM % 400)) 600); do
+    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+    Xvfb ":$number" -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp -noreset \
+      >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    local i
+    for i in $(seq 50); do
+      if ! kill -0 "$E2E_XVFB_PID" 2>/dev/null; then break; fi
+      if xdpyinfo -display ":$number" >/dev/null 2>&1; then
+        export DISPLAY=":$number"
+        echo "display $DISPLAY (Xvfb $E2E_XVFB_PID)"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+    E2E_XVFB_PID=""
+  done
+  fail "no X display could be started"
+}
+
+display_dimensions() { xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p'; }
+
+# A Wine prefix of our own, with ALSA's default device writing what is played to a file.
+start_wine() {
+  export HOME="$E2E_TMP/home" WINEPREFIX="$E2E_TMP/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  mkdir -p "$HOME"
+  printf 'pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' "$E2E_TMP/sound.raw" >"$HOME/.asoundrc"
+  E2E_WINE=1
+  local started=$SECONDS
+  wineboot -i >"$E2E_TMP/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -5 "$E2E_TMP/wineboot.log")"
+  echo "Wine prefix ready in $((SECONDS - started)) s"
+}
+
+# SDL writes what is played to a file, in real time, in the format the program opened.
+use_sdl_disk_audio() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/sound.raw"
+}
+
+# Starts the program in the background, output to files; E2E_PROGRAM_PID is its id.
+launch() {
+  "$@" >"$E2E_TMP/program.out" 2>"$E2E_TMP/program.err" &
+  E2E_PROGRAM_PID=$!
+}
+
+# Prints "id width height x y" of the first window with this title that is at least (wide)
+# the given width, or fails after the timeout in seconds.
+wait_for_window() {
+  local title=$1 min_width=$2 max_width=$3 timeout=$4 line deadline=$((SECONDS + $4))
+  while [ $SECONDS -le $deadline ]; do
+    line=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\":" |
+      sed -n 's/^ *\(0x[0-9a-f]*\) .* \([0-9]*\)x\([0-9]*\)+\(-\?[0-9]*\)+\(-\?[0-9]*\) .*/\1 \2 \3 \4 \5/p' |
+      awk -v lo="$min_width" -v hi="$max_width" '$2 >= lo && $2 <= hi { print; exit }')
+    if [ -n "$line" ]; then
+      echo "$line"
+      return 0
+    fi
+    kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || fail "the program ended before a \"$title\" window appeared: $(cat "$E2E_TMP/program.err")"
+    sleep 0.2
+  done
+  fail "no \"$title\" window $min_width to $max_width wide within $timeout s"
+}
+
+window_gone() { ! xwininfo -id "$1" >/dev/null 2>&1; }
+
+# There is no window manager, so this does its part: the pointer moves over the window (Wine
+# takes a window as active only then) and the keyboard focus is given to it (a window that
+# held the focus and went away leaves it nowhere).
+press_over() {
+  local window=($1) key=$2
+  local cx=$((window[3] + window[1] / 2)) cy=$((window[4] + window[2] / 2))
+  xdotool mousemove $((cx - 20)) $((cy - 10))
+  sleep 0.2
+  xdotool mousemove "$cx" "$cy"
+  xdotool windowfocus "${window[0]}" 2>/dev/null || true
+  sleep 0.2
+  xdotool key "$key"
+}
+
+# The screen photographed and cut to the window's area, as an 8-bit PPM.
+shoot() {
+  local window=($1) name=$2
+  import -window root -crop "${window[1]}x${window[2]}+${window[3]}+${window[4]}" +repage -depth 8 "$E2E_TMP/$name.ppm"
+  echo "$E2E_TMP/$name.ppm"
+}
+
+# Waits for the program to end; fails after the timeout or on a nonzero exit code.
+expect_exit_zero() {
+  local timeout=$1 what=$2 deadline=$((SECONDS + $1)) status=0
+  while kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; do
+    [ $SECONDS -le $deadline ] || fail "the program was still running $timeout s after $what"
+    sleep 0.1
+  done
+  wait "$E2E_PROGRAM_PID" || status=$?
+  E2E_PROGRAM_PID=""
+  [ "$status" = 0 ] || fail "exit code $status after $what: $(cat "$E2E_TMP/program.err")"
+  echo "exit code 0 after $what"
+}
+
+# Only a tree without the Windows build skips; the test command builds it first.
+require_show() {
+  case $1 in
+    linux) [ -x "$QUILLMERE_LINUX" ] || fail "no Linux show at $QUILLMERE_LINUX" ;;
+    windows) [ -f "$QUILLMERE_WINDOWS" ] ||
+      skip "no Windows show at $QUILLMERE_WINDOWS (cmake --preset windows && cmake --build --preset windows)" ;;
+  esac
+}
+
+# Starts the platform's show as a viewer starts it.
+launch_show() {
+  case $1 in
+    linux) launch "$QUILLMERE_LINUX" ;;
+    windows) launch wine "$QUILLMERE_WINDOWS" ;;
+    *) fail "unknown platform $1" ;;
+  esac
+}
+
+prepare_platform() {
+  case $1 in
+    linux) use_sdl_disk_audio ;;
+    windows) start_wine ;;
+    *) fail "unknown platform $1" ;;
+  esac
+}
+
+# The key that answers the question box with Yes or No.
+answer_key() {
+  case $1-$2 in
+    linux-yes) echo Return ;;
+    linux-no) echo Escape ;;
+    windows-yes) echo y ;;
+    windows-no) echo n ;;
+  esac
+}
+
+# Starts the show, answers the question and prints the show window's "id width height x y".
+start_show_and_answer() {
+  local platform=$1 answer=$2
+  launch_show "$platform"
+  local box
+  box=$(wait_for_window Quillmere 1 639 60)
+  echo "question box: $box" >&2
+  press_over "$box" "$(answer_key "$platform" "$answer")"
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The show as a viewer runs it, on linux (SDL2) or windows (under Wine): answer No, watch the
+# window for a few seconds, press Escape; then again, closing the window instead. The window's
+# client area must be 1280x720, the pictures coloured and moving, starting on the opening
+# scene's dark red, the sound the song's, and the exit code 0 both times.
+source "$(dirname "$0")/lib.sh"
+platform=$1
+require_show "$platform"
+
+start_display
+prepare_platform "$platform"
+
+start_show_and_answer "$platform" no
+window=$(wait_for_window Quillmere 640 100000 60)
+echo "show window: $window"
+read -r id width height x y <<<"$window"
+[ "$width" = 1280 ] && [ "$height" = 720 ] || fail "client area ${width}x${height}, wanted 1280x720"
+
+# Under Wine the sound runs faster than real time and the scenes follow it, so the first
+# shots come soon after the window.
+shots=()
+for i in 1 2 3 4 5 6; do
+  sleep 0.5
+  shots+=("$(shoot "$window" "shot$i")")
+done
+"$E2E_CHECK" frames "${shots[@]}" || fail "the pictures are not the show's"
+
+sleep 4
+press_over "$window" Escape
+expect_exit_zero 30 "Escape"
+window_gone "$id" || fail "the window is still there after the show ended"
+
+sound=$E2E_TMP/sound.raw
+[ -s "$sound" ] || fail "no sound was played"
+"$QUILLMERE_XM" render "$QUILLMERE_SONG" -o "$E2E_TMP/song.wav" --seconds 12 >"$E2E_TMP/render.log" 2>&1 ||
+  fail "quillmere-xm could not render the song: $(cat "$E2E_TMP/render.log")"
+"$E2E_CHECK" audio "$sound" "$E2E_TMP/song.wav" 5 || fail "the sound is not the song's"
+
+# Closing the window the way a window manager's close button does ends the show as well.
+rm -f "$sound"
+start_show_and_answer "$platform" no
+window=$(wait_for_window Quillmere 640 100000 60)
+sleep 2
+"$E2E_CLOSE_WINDOW" "${window%% *}" || fail "could not ask the window to close"
+expect_exit_zero 30 "closing the window"
+echo "PASS: $platform show"
