@@ -1,7 +1,6 @@
 // Playback over the ring on the virtual device: what the device plays, which block's
 // position the queries report, where ticks start, and starting and stopping.
 #include <gtest/gtest.h>
-
 #include <malloc.h>
 
 #include <algorithm>
@@ -203,9 +202,9 @@ TEST_F(Playback, DevicePlaysBlocksInRenderOrderAndQueriesFollowIt) {
   std::vector<int64_t> starts = TickFrames(script.samplesPerTick, int64_t(blocks + blockCount) * blockFrames);
 
   const std::vector<std::vector<int32_t>> stepPatterns = {
-      {blockFrames},                                 // one block at a time
-      {300},                                         // less than a block
-      {(blockCount - 1) * blockFrames},              // all but the block playing
+      {blockFrames},                     // one block at a time
+      {300},                             // less than a block
+      {(blockCount - 1) * blockFrames},  // all but the block playing
       {blockFrames * 3 + 5, 37, blockFrames * 50, 1, 999},
   };
   for (const std::vector<int32_t>& steps : stepPatterns) {
@@ -226,11 +225,11 @@ TEST_F(Playback, DevicePlaysBlocksInRenderOrderAndQueriesFollowIt) {
 // fall into one; a samplesPerTick below 1 counts as 1 instead of stalling the block.
 TEST_F(Playback, TicksStartSamplesPerTickFramesApartAcrossBlocks) {
   const std::vector<std::vector<int32_t>> scripts = {
-      {2000},                    // spans blocks
-      {300},                     // several per block
-      {884},                     // exactly one per block
-      {1, 3000, 7, 441, 1500},   // mixed
-      {0, 500},                  // no whole frame: one frame
+      {2000},                   // spans blocks
+      {300},                    // several per block
+      {884},                    // exactly one per block
+      {1, 3000, 7, 441, 1500},  // mixed
+      {0, 500},                 // no whole frame: one frame
       {-40, 1000},
   };
   const int32_t blocks = 2 * blockCount + 5;
@@ -261,9 +260,10 @@ TEST_F(Playback, DeviceByteCountWrapKeepsTheRingInStep) {
   ASSERT_TRUE(VirtualAudioAdvance(wholeRings, nullptr));
   ASSERT_TRUE(VirtualAudioSettle());
   EXPECT_EQ(GetSongRow(&song), uint32_t(uint8_t(RecordedTick(starts, 0))));
-  std::vector<int16_t> played = PlayedFrames(int64_t(blocks) * blockFrames, {blockFrames}, [&](int64_t frames) {
-    EXPECT_EQ(GetSongRow(&song), uint32_t(uint8_t(RecordedTick(starts, frames / blockFrames)))) << frames;
-  });
+  std::vector<int16_t> played =
+      PlayedFrames(int64_t(blocks) * blockFrames, {blockFrames}, [&](int64_t frames) {
+        EXPECT_EQ(GetSongRow(&song), uint32_t(uint8_t(RecordedTick(starts, frames / blockFrames)))) << frames;
+      });
   EXPECT_TRUE(played == expected);
 }
 
@@ -284,7 +284,8 @@ TEST_F(Playback, LoadedSongPlaysTheSameThroughTheRing) {
   XmPattern pattern;
   pattern.rows = 16;
   pattern.cells.resize(32);
-  for (int row = 0; row < 16; row += 2) pattern.cells[size_t(row) * 2] = {uint8_t(40 + row), 1, 0, 0x04, 0x38};
+  for (int row = 0; row < 16; row += 2)
+    pattern.cells[size_t(row) * 2] = {uint8_t(40 + row), 1, 0, 0x04, 0x38};
   pattern.cells[1] = {52, 1, 0x30, 0, 0};
   pattern.cells[8 * 2 + 1] = {0, 0, 0, 0x0F, 0xA0};  // BPM 160 from row 8
   written.patterns = {pattern};
@@ -294,7 +295,8 @@ TEST_F(Playback, LoadedSongPlaysTheSameThroughTheRing) {
   const int32_t blocks = 2 * blockCount + 50;
   std::vector<int16_t> expected = RenderedBlocks(loaded, blocks);
   ASSERT_TRUE(PlaySong(loaded));
-  std::vector<int16_t> played = PlayedFrames(int64_t(blocks) * blockFrames, {blockFrames, 500}, [](int64_t) {});
+  std::vector<int16_t> played =
+      PlayedFrames(int64_t(blocks) * blockFrames, {blockFrames, 500}, [](int64_t) {});
   EXPECT_TRUE(played == expected);
   EXPECT_NE(std::count(expected.begin(), expected.end(), int16_t(0)), std::ptrdiff_t(expected.size()));
   EXPECT_TRUE(FreeSong(loaded));

@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
       if (row % 4 == 0) cells[0] = Note(uint8_t(37 + (row / 4) % 5 + p * 3), 1, 0x04, 0x46);  // vibrato
       if (row % 8 == 2) cells[1] = Note(uint8_t(61 - p * 5), 2);
       if (row % 8 == 6) cells[1] = Note(0, 0, 0x0A, 0x04);  // volume slide down
-      if (row % 16 == 0) cells[2] = Note(uint8_t(25 + p * 7), 1, 0x08, uint8_t(row * 8));  // panning
-      if (row % 16 == 8) cells[2] = Note(0, 0, 0x03, 0x08);                                 // portamento
+      if (row % 16 == 0) cells[2] = Note(uint8_t(25 + p * 7), 1, 0x08, uint8_t(row * 8));    // panning
+      if (row % 16 == 8) cells[2] = Note(0, 0, 0x03, 0x08);                                  // portamento
       if (row % 2 == 1) cells[3] = Note(uint8_t(73 + row % 3), 2, 0x0C, uint8_t(16 + row));  // volume
     }
     song.patterns.push_back(pattern);

@@ -158,7 +158,8 @@ int RunRender(int argc, char** argv) {
 
   if (frames >= 0) {
     WavHeader(header, uint32_t(frames));
-    written = written && fseek(wav, 0, SEEK_SET) == 0 && fwrite(header, 1, sizeof header, wav) == sizeof header;
+    written =
+        written && fseek(wav, 0, SEEK_SET) == 0 && fwrite(header, 1, sizeof header, wav) == sizeof header;
   }
   written = fclose(wav) == 0 && written;
   if (frames < 0) {

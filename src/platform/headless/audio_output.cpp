@@ -1,8 +1,6 @@
 // The virtual audio device: a ring, a 32-bit count of played bytes that wraps like a
 // real device's, and a position that moves only when the caller says so.
 #include "platform/audio_output.h"
-#include "platform/headless/virtual_audio.h"
-#include "platform/headless/virtual_thread.h"
 
 #include <pthread.h>
 
@@ -10,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+
+#include "platform/headless/virtual_audio.h"
+#include "platform/headless/virtual_thread.h"
 
 static std::atomic<bool> failNextOpen;
 static std::atomic<bool> deviceOpen;

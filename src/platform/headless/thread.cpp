@@ -1,5 +1,4 @@
 // Headless threads on POSIX threads, and a sleep that the caller can cut short.
-#include "platform/headless/virtual_thread.h"
 #include "platform/thread.h"
 
 #include <pthread.h>
@@ -8,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+
+#include "platform/headless/virtual_thread.h"
 
 struct HeadlessThread {
   pthread_t id;

@@ -2,6 +2,7 @@
 #include "platform/audio_output.h"
 
 #include <windows.h>
+// mmsystem.h needs the types of windows.h.
 #include <mmsystem.h>
 
 #include "music/settings.h"

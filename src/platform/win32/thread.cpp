@@ -3,9 +3,7 @@
 
 #include <windows.h>
 
-static DWORD WINAPI RunThread(LPVOID function) {
-  return DWORD(reinterpret_cast<ThreadFunction>(function)());
-}
+static DWORD WINAPI RunThread(LPVOID function) { return DWORD(reinterpret_cast<ThreadFunction>(function)()); }
 
 ThreadHandle StartPriorityThread(ThreadFunction function) {
   DWORD id = 0;
