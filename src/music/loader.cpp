@@ -106,7 +106,7 @@ int32_t ReadBytes(XmReader& in, void* buffer, int32_t count) {
 
 bool ReadExactly(XmReader& in, void* buffer, int32_t count) { return ReadBytes(in, buffer, count) == count; }
 
-int32_t RemainingBytes(XmReader& in) {
+int32_t CountBytesLeft(XmReader& in) {
   const int32_t position = SongFileTell(in.file);
   return position < 0 || position >= in.size ? 0 : in.size - position;
 }

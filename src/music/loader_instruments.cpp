@@ -105,7 +105,7 @@ bool ReadSampleData(XmReader& in, Sample& sample) {
   const uint32_t frameBytes = sample.bits / 8;
   // A sample never holds more frames than the file has bytes for: the frames the file
   // does hold are kept, and a length beyond them is cut instead of allocated.
-  const uint32_t available = uint32_t(RemainingBytes(in)) / frameBytes;
+  const uint32_t available = uint32_t(CountBytesLeft(in)) / frameBytes;
   if (sample.length > available) sample.length = available;
   FitLoop(sample);
   sample.bits = 16;

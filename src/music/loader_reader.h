@@ -17,7 +17,7 @@ struct XmReader {
 // Bytes delivered, which is fewer than count where the file ends.
 int32_t ReadBytes(XmReader& in, void* buffer, int32_t count);
 bool ReadExactly(XmReader& in, void* buffer, int32_t count);
-int32_t RemainingBytes(XmReader& in);
+int32_t CountBytesLeft(XmReader& in);
 // Seeks to position, kept within the file.
 void SeekTo(XmReader& in, int64_t position);
 // Seeks to position only when it lies ahead, so every byte is read at most once and a

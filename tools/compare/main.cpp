@@ -27,7 +27,7 @@ Renderer PeerNamed(const char* name) {
   return nullptr;
 }
 
-double ProcessCpuSeconds() {
+double MeasureCpuSeconds() {
   rusage usage = {};
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -103,13 +103,13 @@ int Bench(Renderer peer, const char* peerName, const std::vector<const char*>& f
   for (const char* file : files) {
     std::vector<uint8_t> module;
     std::string error;
-    const double before = ProcessCpuSeconds();
+    const double before = MeasureCpuSeconds();
     if (!ReadWholeFile(file, &module) || !peer(module, seconds, nullptr, &error)) {
       fprintf(stderr, "quillmere-compare: %s: %s\n", file, error.empty() ? "cannot be read" : error.c_str());
       ++failures;
       continue;
     }
-    const double cpu = ProcessCpuSeconds() - before;
+    const double cpu = MeasureCpuSeconds() - before;
     printf("%-40s %9.2f %9.3f %11.1f\n", BaseName(file), seconds, cpu, cpu > 0 ? seconds / cpu : 0.0);
     totalCpu += cpu;
     totalAudio += seconds;

@@ -13,13 +13,13 @@ constexpr size_t SpectrumWindow = 2048;
 constexpr size_t FirstBin = 1;
 constexpr size_t LastBin = 469;  // about 10 kHz
 
-std::vector<double> Mono(const Pcm& pcm, size_t frames) {
+std::vector<double> MixToMono(const Pcm& pcm, size_t frames) {
   std::vector<double> mono(frames);
   for (size_t i = 0; i < frames; ++i) mono[i] = (double(pcm.samples[2 * i]) + pcm.samples[2 * i + 1]) / 2;
   return mono;
 }
 
-std::vector<double> RmsEnvelope(const std::vector<double>& mono) {
+std::vector<double> MeasureRmsEnvelope(const std::vector<double>& mono) {
   std::vector<double> envelope;
   for (size_t start = 0; start + EnvelopeWindow <= mono.size(); start += EnvelopeWindow) {
     double sum = 0;
@@ -29,7 +29,7 @@ std::vector<double> RmsEnvelope(const std::vector<double>& mono) {
   return envelope;
 }
 
-double Pearson(const std::vector<double>& a, const std::vector<double>& b) {
+double Correlate(const std::vector<double>& a, const std::vector<double>& b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
   if (n < 2) return 0;
   double meanA = 0, meanB = 0;
@@ -50,7 +50,7 @@ double Pearson(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 // In-place iterative radix-2 transform; size is a power of two.
-void Fft(std::vector<std::complex<double>>& x) {
+void TransformInPlace(std::vector<std::complex<double>>& x) {
   const size_t n = x.size();
   for (size_t i = 1, j = 0; i < n; ++i) {
     size_t bit = n >> 1;
@@ -74,11 +74,11 @@ void Fft(std::vector<std::complex<double>>& x) {
   }
 }
 
-std::vector<double> LogSpectrum(const std::vector<double>& mono, size_t start,
-                                const std::vector<double>& hann) {
+std::vector<double> MeasureLogSpectrum(const std::vector<double>& mono, size_t start,
+                                       const std::vector<double>& hann) {
   std::vector<std::complex<double>> x(SpectrumWindow);
   for (size_t i = 0; i < SpectrumWindow; ++i) x[i] = mono[start + i] * hann[i];
-  Fft(x);
+  TransformInPlace(x);
   std::vector<double> bins;
   for (size_t k = FirstBin; k <= LastBin; ++k) bins.push_back(std::log1p(std::abs(x[k])));
   return bins;
@@ -86,15 +86,15 @@ std::vector<double> LogSpectrum(const std::vector<double>& mono, size_t start,
 
 // Windows where both are silent say nothing and are left out; one silent against one
 // sounding counts as 0.
-double MeanSpectrumCosine(const std::vector<double>& a, const std::vector<double>& b) {
+double AverageSpectrumCosine(const std::vector<double>& a, const std::vector<double>& b) {
   std::vector<double> hann(SpectrumWindow);
   for (size_t i = 0; i < SpectrumWindow; ++i)
     hann[i] = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / SpectrumWindow);
   double total = 0;
   size_t windows = 0;
   for (size_t start = 0; start + SpectrumWindow <= a.size(); start += SpectrumWindow) {
-    const std::vector<double> x = LogSpectrum(a, start, hann);
-    const std::vector<double> y = LogSpectrum(b, start, hann);
+    const std::vector<double> x = MeasureLogSpectrum(a, start, hann);
+    const std::vector<double> y = MeasureLogSpectrum(b, start, hann);
     double dot = 0, normX = 0, normY = 0;
     for (size_t k = 0; k < x.size(); ++k) {
       dot += x[k] * y[k];
@@ -112,7 +112,8 @@ double MeanSpectrumCosine(const std::vector<double>& a, const std::vector<double
 
 Similarity CompareRenderings(const Pcm& a, const Pcm& b) {
   const size_t frames = a.Frames() < b.Frames() ? a.Frames() : b.Frames();
-  const std::vector<double> monoA = Mono(a, frames);
-  const std::vector<double> monoB = Mono(b, frames);
-  return {Pearson(RmsEnvelope(monoA), RmsEnvelope(monoB)), MeanSpectrumCosine(monoA, monoB)};
+  const std::vector<double> monoA = MixToMono(a, frames);
+  const std::vector<double> monoB = MixToMono(b, frames);
+  return {Correlate(MeasureRmsEnvelope(monoA), MeasureRmsEnvelope(monoB)),
+          AverageSpectrumCosine(monoA, monoB)};
 }

@@ -6,13 +6,13 @@
 
 namespace {
 
-uint32_t Little(const uint8_t* at, int bytes) {
+uint32_t ReadLittle(const uint8_t* at, int bytes) {
   uint32_t value = 0;
   for (int i = 0; i < bytes; ++i) value |= uint32_t(at[i]) << (8 * i);
   return value;
 }
 
-void PutLittle(uint8_t* at, uint32_t value, int bytes) {
+void WriteLittle(uint8_t* at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * i));
 }
 
@@ -42,19 +42,19 @@ bool ReadWav(const std::string& path, Pcm* pcm, std::string* error) {
   }
   bool formatSeen = false;
   for (size_t at = 12; at + 8 <= bytes.size();) {
-    const uint32_t size = Little(&bytes[at + 4], 4);
+    const uint32_t size = ReadLittle(&bytes[at + 4], 4);
     const uint8_t* body = &bytes[at + 8];
     const size_t available = bytes.size() - at - 8 < size ? bytes.size() - at - 8 : size;
     if (!memcmp(&bytes[at], "fmt ", 4) && available >= 16) {
-      if (Little(body, 2) != 1 || Little(body + 2, 2) != 2 || Little(body + 4, 4) != uint32_t(compareRate) ||
-          Little(body + 14, 2) != 16) {
+      if (ReadLittle(body, 2) != 1 || ReadLittle(body + 2, 2) != 2 ||
+          ReadLittle(body + 4, 4) != uint32_t(compareRate) || ReadLittle(body + 14, 2) != 16) {
         *error = path + ": not 44100 Hz 16-bit stereo PCM";
         return false;
       }
       formatSeen = true;
     } else if (!memcmp(&bytes[at], "data", 4) && formatSeen) {
       pcm->samples.resize(available / 2);
-      for (size_t i = 0; i < pcm->samples.size(); ++i) pcm->samples[i] = int16_t(Little(body + 2 * i, 2));
+      for (size_t i = 0; i < pcm->samples.size(); ++i) pcm->samples[i] = int16_t(ReadLittle(body + 2 * i, 2));
       pcm->samples.resize(pcm->samples.size() & ~size_t(1));
       return true;
     }
@@ -70,18 +70,18 @@ bool WriteWav(const std::string& path, const Pcm& pcm) {
   const uint32_t dataBytes = uint32_t(pcm.samples.size() * 2);
   uint8_t header[44];
   memcpy(header, "RIFF\0\0\0\0WAVEfmt ", 16);
-  PutLittle(header + 4, 36 + dataBytes, 4);
-  PutLittle(header + 16, 16, 4);
-  PutLittle(header + 20, 1, 2);
-  PutLittle(header + 22, 2, 2);
-  PutLittle(header + 24, compareRate, 4);
-  PutLittle(header + 28, compareRate * 4, 4);
-  PutLittle(header + 32, 4, 2);
-  PutLittle(header + 34, 16, 2);
+  WriteLittle(header + 4, 36 + dataBytes, 4);
+  WriteLittle(header + 16, 16, 4);
+  WriteLittle(header + 20, 1, 2);
+  WriteLittle(header + 22, 2, 2);
+  WriteLittle(header + 24, compareRate, 4);
+  WriteLittle(header + 28, compareRate * 4, 4);
+  WriteLittle(header + 32, 4, 2);
+  WriteLittle(header + 34, 16, 2);
   memcpy(header + 36, "data", 4);
-  PutLittle(header + 40, dataBytes, 4);
+  WriteLittle(header + 40, dataBytes, 4);
   std::vector<uint8_t> data(dataBytes);
-  for (size_t i = 0; i < pcm.samples.size(); ++i) PutLittle(&data[2 * i], uint16_t(pcm.samples[i]), 2);
+  for (size_t i = 0; i < pcm.samples.size(); ++i) WriteLittle(&data[2 * i], uint16_t(pcm.samples[i]), 2);
   bool written = fwrite(header, 1, 44, out) == 44 && fwrite(data.data(), 1, data.size(), out) == data.size();
   return fclose(out) == 0 && written;
 }

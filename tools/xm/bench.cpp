@@ -25,7 +25,7 @@
 namespace {
 
 // CPU seconds of every thread of the process: the mixing thread does the rendering.
-double ProcessCpuSeconds() {
+double MeasureCpuSeconds() {
   rusage usage = {};
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -100,11 +100,11 @@ int RunBench(int argc, char** argv) {
       continue;
     }
     std::string error;
-    const double before = ProcessCpuSeconds();
+    const double before = MeasureCpuSeconds();
     const int64_t frames = ring ? RenderThroughRing(
                                       song, seconds, [](const PlayedBlock&) {}, &error)
                                 : RenderOnThisThread(song, seconds, &error);
-    const double cpu = ProcessCpuSeconds() - before;
+    const double cpu = MeasureCpuSeconds() - before;
     FreeSong(song);
     if (frames < 0) {
       fprintf(stderr, "quillmere-xm: %s: %s\n", file, error.c_str());
