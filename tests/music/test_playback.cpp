@@ -341,7 +341,7 @@ TEST_F(Playback, ThreadThatDoesNotStartStillStops) {
   VirtualThreadFailNextStart();
   EXPECT_TRUE(PlaySong(&song));
   EXPECT_TRUE(VirtualAudioAdvance(blockBytes, nullptr));
-  EXPECT_FALSE(VirtualAudioSettle());  // nobody renders
+  EXPECT_FALSE(VirtualAudioSettle(100));  // nobody renders
   EXPECT_TRUE(StopSong(&song));
   EXPECT_FALSE(VirtualAudioIsOpen());
 }

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
+#include "platform/headless/deadline.h"
 #include "platform/headless/virtual_audio.h"
 #include "platform/headless/virtual_thread.h"
 
@@ -94,10 +94,8 @@ bool VirtualAudioAdvance(uint32_t bytes, void* played) {
 // The poller reads the position, renders what the move finished, sleeps and reads again:
 // the second read after the move comes after that render. Each read is followed by a
 // wake, so the poller does not wait out its pause between them.
-bool VirtualAudioSettle() {
-  timespec giveUp;
-  clock_gettime(CLOCK_MONOTONIC, &giveUp);
-  giveUp.tv_sec += 2;
+bool VirtualAudioSettle(uint32_t patienceMilliseconds) {
+  timespec giveUp = MonotonicDeadline(patienceMilliseconds);
   pthread_mutex_lock(&readMutex);
   uint32_t start = positionReads;
   bool settled = true;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/headless/deadline.h"
 #include "platform/headless/virtual_thread.h"
 
 struct HeadlessThread {
@@ -55,14 +56,7 @@ void ReleaseThread(ThreadHandle handle) {
 // woken during its work does not then sleep through the move it was woken for.
 void SleepMilliseconds(uint32_t milliseconds) {
   static thread_local uint32_t seenGeneration;
-  timespec deadline;
-  clock_gettime(CLOCK_MONOTONIC, &deadline);
-  deadline.tv_sec += milliseconds / 1000;
-  deadline.tv_nsec += long(milliseconds % 1000) * 1000000L;
-  if (deadline.tv_nsec >= 1000000000L) {
-    deadline.tv_sec += 1;
-    deadline.tv_nsec -= 1000000000L;
-  }
+  timespec deadline = MonotonicDeadline(milliseconds);
   pthread_mutex_lock(&sleepMutex);
   while (seenGeneration == wakeGeneration) {
     if (pthread_cond_clockwait(&sleepCondition, &sleepMutex, CLOCK_MONOTONIC, &deadline) == ETIMEDOUT) break;

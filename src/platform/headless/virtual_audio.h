@@ -19,6 +19,6 @@ uint32_t VirtualAudioRingBytes();
 // render over them. False, and nothing moves, when the device is not playing.
 bool VirtualAudioAdvance(uint32_t bytes, void* played);
 // Waits until the player has read the position twice since the last move, which means
-// it has rendered again every block that the move finished. False when no one reads
-// the position within about two seconds (no mixing thread, or the device was reset).
-bool VirtualAudioSettle();
+// it has rendered again every block that the move finished. False when that takes longer
+// than patience (no mixing thread, or the device was reset).
+bool VirtualAudioSettle(uint32_t patienceMilliseconds = 10000);
