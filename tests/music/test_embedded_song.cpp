@@ -162,7 +162,7 @@ TEST(EmbeddedSong, OnePassSoundsRightOnTheFlashRows) {
   EXPECT_GE(pass.rmsDb, -20.0);
   EXPECT_LE(pass.rmsDb, -10.0);
   EXPECT_LT(pass.longestSilence, 0.5) << "at " << pass.longestSilenceAt << " s";
-  for (const figures::MissedBeat& missed : figures::MissedBeats(pcm, rowFrames))
+  for (const figures::MissedBeat& missed : figures::MissedBeats(figures::MeasureLoudness(pcm), rowFrames))
     ADD_FAILURE() << missed.what << ": no onset at order " << missed.order << " row " << missed.row
                   << " (rise " << missed.rise << " dB)";
   FreeSong(song);
@@ -180,7 +180,7 @@ TEST(EmbeddedSong, FlashRowOnsetsComeFromTheDrums) {
   size_t named = 0;
   for (const figures::BeatRows& beats : figures::ShowBeatRows())
     named += size_t(beats.lastOrder - beats.firstOrder + 1) * beats.rows.size();
-  EXPECT_GT(figures::MissedBeats(pcm, rowFrames).size(), named / 2);
+  EXPECT_GT(figures::MissedBeats(figures::MeasureLoudness(pcm), rowFrames).size(), named / 2);
   FreeSong(song);
 }
 

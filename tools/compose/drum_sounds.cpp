@@ -39,6 +39,14 @@ Signal FilteredNoise(uint32_t seed, size_t frames, double low, double high, doub
   return noise;
 }
 
+// Soft-clips noise so it carries more energy for the same peak, then filters away the
+// low rumble the clipping adds.
+void Densify(Signal& noise, double drive, double low, double rate) {
+  Normalise(noise, 1.0);
+  Saturate(noise, drive);
+  HighPass(noise, low, rate);
+}
+
 }  // namespace
 
 XmSample MakeKickSample() {
@@ -79,8 +87,7 @@ XmSample MakeClosedHatSample() {
   // Short enough to need no loop: it simply ends.
   constexpr double rate = 22050;
   Signal hat = FilteredNoise(0xC105Eu, size_t(0.032 * rate), 7000, 14000, rate);
-  Normalise(hat, 1.0);
-  Saturate(hat, 2.5);  // denser: louder for the same peak
+  Densify(hat, 2.5, 5000, rate);
   Decay(hat, 0.009, rate);
   Normalise(hat, 0.95);
   XmSample sample = MakeSample("closed hat", hat, false);
@@ -94,8 +101,7 @@ XmSample MakeOpenHatSample() {
   constexpr double rate = 22050;
   const size_t attack = size_t(0.02 * rate);
   Signal hat = FilteredNoise(0x0BE4u, attack + 640, 5500, 13000, rate);
-  Normalise(hat, 1.0);
-  Saturate(hat, 4.0);
+  Densify(hat, 4.0, 4000, rate);
   Normalise(hat, 0.95);
   XmSample sample = MakeSample("open hat", hat, false);
   SetLoop(sample, 1, uint32_t(attack), 640);

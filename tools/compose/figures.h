@@ -1,6 +1,7 @@
 // Figures of a rendered pass of a song, 16-bit stereo at 44100 Hz: peak and RMS
 // level, clipped samples, the longest near-silence, and onsets (rises of the 10 ms
-// loudness) near given times. Shared by the song's render test and quillmere-song-figures.
+// loudness) near given times. Header-only so the song's render test and
+// quillmere-song-figures share it without a library between tools and tests.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 namespace figures {
 
 constexpr int Rate = 44100;
+constexpr double Pi = 3.14159265358979323846;
 constexpr int WindowFrames = Rate / 100;  // 10 ms
 constexpr double SilenceDb = -60.0;       // a window this quiet counts as silence
 
@@ -61,14 +63,71 @@ inline PassFigures MeasurePass(const std::vector<int16_t>& pcm, long from) {
   return f;
 }
 
+// Loudness rather than plain level: the K-weighting of broadcast loudness meters (a
+// high shelf of +4 dB above about 1.7 kHz and a high-pass near 38 Hz), so that a hat
+// counts as much as the ear gives it next to a bass of the same energy.
+struct Loudness {
+  std::vector<double> prefix;  // prefix[i]: weighted power of frames 0..i-1, both sides
+};
+
+struct Biquad {
+  double b0, b1, b2, a1, a2;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  double Run(double x) {
+    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1, x1 = x, y2 = y1, y1 = y;
+    return y;
+  }
+};
+
+inline Biquad HighShelf(double rate) {
+  const double k = std::tan(Pi * 1681.974450955533 / rate), q = 0.7071752369554196;
+  const double vh = std::pow(10.0, 3.999843853973347 / 20.0), vb = std::pow(vh, 0.4996667741545416);
+  const double a0 = 1.0 + k / q + k * k;
+  return {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+          2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+}
+
+inline Biquad LowCut(double rate) {
+  const double k = std::tan(Pi * 38.13547087602444 / rate), q = 0.5003270373238773;
+  const double a0 = 1.0 + k / q + k * k;
+  return {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+}
+
+inline Loudness MeasureLoudness(const std::vector<int16_t>& pcm) {
+  Loudness loudness;
+  const size_t frames = pcm.size() / 2;
+  loudness.prefix.assign(frames + 1, 0.0);
+  Biquad shelf[2] = {HighShelf(Rate), HighShelf(Rate)}, cut[2] = {LowCut(Rate), LowCut(Rate)};
+  for (size_t i = 0; i < frames; ++i) {
+    double power = 0;
+    for (int side = 0; side < 2; ++side) {
+      const double y = cut[side].Run(shelf[side].Run(pcm[2 * i + size_t(side)] / 32768.0));
+      power += y * y;
+    }
+    loudness.prefix[i + 1] = loudness.prefix[i] + power / 2;
+  }
+  return loudness;
+}
+
+// Weighted RMS of frames [from, from + count), 0 for frames outside the pass.
+inline double WindowLoudness(const Loudness& loudness, long from, long count) {
+  const long frames = long(loudness.prefix.size()) - 1;
+  const long to = std::clamp(from + count, 0L, frames);
+  from = std::clamp(from, 0L, frames);
+  if (to <= from) return 0.0;
+  return std::sqrt(std::max(0.0, loudness.prefix[size_t(to)] - loudness.prefix[size_t(from)]) /
+                   double(count));
+}
+
 // The largest rise, in dB, of the loudness of the 10 ms after a point over the 10 ms
 // before it, for points within 'tolerance' frames of 'at', in steps of 1 ms.
-inline double LargestRise(const std::vector<int16_t>& pcm, long at, long tolerance) {
+inline double LargestRise(const Loudness& loudness, long at, long tolerance) {
   double best = -200;
-  const double floor = 1e-4;  // about -80 dBFS: rises out of near silence stay finite
+  const double floor = 1e-4;  // about -80 dB: rises out of near silence stay finite
   for (long t = at - tolerance; t <= at + tolerance; t += Rate / 1000) {
-    const double before = WindowRms(pcm, t - WindowFrames, WindowFrames);
-    const double after = WindowRms(pcm, t, WindowFrames);
+    const double before = WindowLoudness(loudness, t - WindowFrames, WindowFrames);
+    const double after = WindowLoudness(loudness, t, WindowFrames);
     best = std::max(best, ToDb(after + floor) - ToDb(before + floor));
   }
   return best;
@@ -93,6 +152,12 @@ inline std::vector<BeatRows> ShowBeatRows() {
 constexpr double OnsetRiseDb = 3.0;  // what counts as an onset
 constexpr long OnsetTolerance = Rate * 30 / 1000;
 
+// The rise at one named row; rowFrames is the length of a row (orders are 64 rows,
+// played from order 0 without jumps).
+inline double RiseAtRow(const Loudness& loudness, double rowFrames, int order, int row) {
+  return LargestRise(loudness, std::lround((order * 64 + row) * rowFrames), OnsetTolerance);
+}
+
 // A named row that shows no onset.
 struct MissedBeat {
   const char* what;
@@ -100,21 +165,14 @@ struct MissedBeat {
   double rise;
 };
 
-// Every named row of the song checked for an onset; rowFrames is the length of a row
-// (orders are 64 rows, played from order 0 without jumps).
-inline std::vector<MissedBeat> MissedBeats(const std::vector<int16_t>& pcm, double rowFrames,
-                                           double* smallestRise = nullptr) {
+inline std::vector<MissedBeat> MissedBeats(const Loudness& loudness, double rowFrames) {
   std::vector<MissedBeat> missed;
-  double smallest = 200;
   for (const BeatRows& beats : ShowBeatRows())
     for (int order = beats.firstOrder; order <= beats.lastOrder; ++order)
       for (int row : beats.rows) {
-        const long at = std::lround((order * 64 + row) * rowFrames);
-        const double rise = LargestRise(pcm, at, OnsetTolerance);
-        smallest = std::min(smallest, rise);
+        const double rise = RiseAtRow(loudness, rowFrames, order, row);
         if (rise < OnsetRiseDb) missed.push_back({beats.what, order, row, rise});
       }
-  if (smallestRise) *smallestRise = smallest;
   return missed;
 }
 
