@@ -6,7 +6,7 @@ scripts/install-deps.sh
 scripts/build.sh
 ctest --preset linux -j "$(nproc)" --timeout 900
 # Sanitizer runs, the fuzzer and the comparison with peer players on real files.
-for extra in tsan fuzz corpus; do
+for extra in waveout tsan fuzz corpus; do
   if [ -x "scripts/$extra.sh" ]; then
     echo "== scripts/$extra.sh" >&2
     "scripts/$extra.sh"
