@@ -93,14 +93,14 @@ void PutHookBar(Sheet& sheet, int bar, HookBar which, int volume, bool sung) {
     PutNote(sheet, LeadChannel, start + rows[i], NoteNumber(notes[which][i]), slide ? 0 : Lead, volume);
     if (slide) {
       // Up to six semitones in four ticks; the later rows keep the speed from memory.
-      PutEffect(sheet, LeadChannel, start + rows[i], TonePortamento, 0x18);
-      PutEffect(sheet, LeadChannel, start + rows[i] + 1, TonePortamento, 0);
-      PutEffect(sheet, LeadChannel, start + rows[i] + 2, TonePortamento, 0);
+      PutEffect(sheet, LeadChannel, start + rows[i], EffectTonePorta, 0x18);
+      PutEffect(sheet, LeadChannel, start + rows[i] + 1, EffectTonePorta, 0);
+      PutEffect(sheet, LeadChannel, start + rows[i] + 2, EffectTonePorta, 0);
     }
   }
   if (!sung) return;
-  for (int row = 16; row < 20; ++row) PutEffect(sheet, LeadChannel, start + row, Vibrato, 0x63);
-  for (int row = 28; row < 32; ++row) PutEffect(sheet, LeadChannel, start + row, Vibrato, 0x63);
+  for (int row = 16; row < 20; ++row) PutEffect(sheet, LeadChannel, start + row, EffectVibrato, 0x63);
+  for (int row = 28; row < 32; ++row) PutEffect(sheet, LeadChannel, start + row, EffectVibrato, 0x63);
 }
 
 void PutWithEcho(Sheet& sheet, int channel, int echoChannel, uint8_t instrument,
@@ -121,7 +121,7 @@ void PutDrums(Sheet& sheet, int channel, const char* line) {
                {'o', OpenHat, "C-4", -1},
                {'C', Crash, "C-4", -1},
                // The toms drop in pitch as they ring.
-               {'T', Tom, "G-4", -1, PortamentoDown, 0x06},
-               {'t', Tom, "D-4", -1, PortamentoDown, 0x06},
-               {'u', Tom, "A-3", -1, PortamentoDown, 0x06}});
+               {'T', Tom, "G-4", -1, EffectPortaDown, 0x06},
+               {'t', Tom, "D-4", -1, EffectPortaDown, 0x06},
+               {'u', Tom, "A-3", -1, EffectPortaDown, 0x06}});
 }

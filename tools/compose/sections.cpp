@@ -119,9 +119,9 @@ Sheet Build() {
               EchoDelay, BellEchoVolume);
   ClearChannel(sheet, LeadChannel, BarRows, SheetRows);
   PutNote(sheet, LeadChannel, BarRows, NoteNumber("E-5"), Lead, 4);
-  PutEffect(sheet, LeadChannel, BarRows, Vibrato, 0x54);
+  PutEffect(sheet, LeadChannel, BarRows, EffectVibrato, 0x54);
   for (int row = BarRows + 12; row < SheetRows; ++row)
-    PutEffect(sheet, LeadChannel, row, VibratoVolumeSlide, 0x10);
+    PutEffect(sheet, LeadChannel, row, EffectVibratoVolumeSlide, 0x10);
   return sheet;
 }
 
@@ -152,13 +152,14 @@ Sheet Turn() {
   PutArpChords(sheet, PercussionChannel, 1, ChordG, 30);
   ClearChannel(sheet, LeadChannel, BarRows, SheetRows);
   PutMelody(sheet, LeadChannel, Lead, BarRows, {{0, "D-5", 56}, {6, "D-5", 52}, {12, "B-4", 52}});
-  for (int row = BarRows + 12; row < BarRows + 16; ++row) PutEffect(sheet, LeadChannel, row, Vibrato, 0x63);
+  for (int row = BarRows + 12; row < BarRows + 16; ++row)
+    PutEffect(sheet, LeadChannel, row, EffectVibrato, 0x63);
   for (int row = BarRows + 16; row < SheetRows; ++row)
-    PutEffect(sheet, LeadChannel, row, VibratoVolumeSlide, 0x01);
+    PutEffect(sheet, LeadChannel, row, EffectVibratoVolumeSlide, 0x01);
   ClearChannel(sheet, BassChannel, BarRows, SheetRows);
   PutNote(sheet, BassChannel, BarRows, NoteNumber(ChordG.bassRoot), Bass, 60);
   PutKeyOff(sheet, BassChannel, 56);
-  PutEffect(sheet, BassChannel, 63, PositionJump, 0);
+  PutEffect(sheet, BassChannel, 63, EffectPositionJump, 0);
   return sheet;
 }
 

@@ -63,7 +63,7 @@ void PutVolumeColumn(Sheet& sheet, int channel, int row, uint8_t command) {
 }
 
 void HoldArpeggio(Sheet& sheet, int channel, int from, int to, uint8_t param) {
-  for (int row = from; row < to; ++row) PutEffect(sheet, channel, row, Arpeggio, param);
+  for (int row = from; row < to; ++row) PutEffect(sheet, channel, row, EffectArpeggio, param);
 }
 
 void PutDrumLine(Sheet& sheet, int channel, const char* line, std::initializer_list<Stroke> kit) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "music/effects.h"
 #include "music/song.h"
 
 constexpr int SheetRows = 64;  // two bars of 4/4: a beat is eight rows, a sixteenth two
@@ -16,21 +17,6 @@ enum SongChannel {
   BassChannel,        // bass; the pad in the quiet parts
   LeadChannel,        // the lead; arpeggios or the bell's echo where it rests
   SheetChannels,
-};
-
-// Effect numbers as the file stores them.
-enum EffectNumber : uint8_t {
-  Arpeggio = 0x0,
-  PortamentoUp = 0x1,
-  PortamentoDown = 0x2,
-  TonePortamento = 0x3,
-  Vibrato = 0x4,
-  VibratoVolumeSlide = 0x6,  // keeps the vibrato's speed and depth from before
-  SetPanning = 0x8,
-  VolumeSlide = 0xA,
-  PositionJump = 0xB,
-  SetVolume = 0xC,
-  Extended = 0xE,
 };
 
 constexpr uint8_t KeyOffCell = 97;  // the file's key-off note
