@@ -42,6 +42,9 @@ bool RenderWithOpenmpt(const std::vector<uint8_t>& module, double seconds, Pcm* 
   openmpt_free_string(message);
   openmpt_module_set_repeat_count(player, -1);
   openmpt_module_set_render_param(player, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
+  // Its 16-bit output is dithered with random noise unless told not to: that noise would
+  // differ on every run and fill the quiet bins of the spectrum.
+  openmpt_module_ctl_set_integer(player, "dither", 0);
   const bool rendered = RenderFrames(seconds, pcm, [&](int16_t* out, size_t frames) {
     return openmpt_module_read_interleaved_stereo(player, compareRate, frames, out);
   });
