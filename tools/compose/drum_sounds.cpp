@@ -8,8 +8,8 @@
 
 namespace {
 
-// Attack of a drum: a sine that glides down onto the frequency of a loop of
-// loopFrames frames, so the loop is exactly one settled cycle.
+// A drum from a sine that glides down onto the frequency of a loop of loopFrames
+// frames, with a click of noise on top; the loop is exactly one settled cycle.
 XmSample MakeGlideDrum(const char* name, double rate, double from, uint32_t loopFrames, double glide,
                        double drive, double clickLevel, uint32_t seed) {
   const double settled = rate / loopFrames;

@@ -106,17 +106,12 @@ Sheet Build() {
   Sheet sheet;
   PutDrums(sheet, DrumChannel, BuildDrums);
   PutPadBars(sheet, ChordDm, ChordE, 36);
-  PutWithEcho(sheet, PercussionChannel, LeadChannel, Bell,
-              {{0, "D-5"},
-               {8, "F-5"},
-               {16, "A-5"},
-               {32, "B-5"},
-               {40, "G#5"},
-               {48, "E-5"},
-               {52, "G#5"},
-               {56, "B-5"},
-               {60, "E-6"}},
-              EchoDelay, BellEchoVolume);
+  // clang-format off
+  PutWithEcho(sheet, PercussionChannel, LeadChannel, Bell, {
+      {0, "D-5"}, {8, "F-5"}, {16, "A-5"},
+      {32, "B-5"}, {40, "G#5"}, {48, "E-5"}, {52, "G#5"}, {56, "B-5"}, {60, "E-6"}},
+      EchoDelay, BellEchoVolume);
+  // clang-format on
   ClearChannel(sheet, LeadChannel, BarRows, SheetRows);
   PutNote(sheet, LeadChannel, BarRows, NoteNumber("E-5"), Lead, 4);
   PutEffect(sheet, LeadChannel, BarRows, EffectVibrato, 0x54);
@@ -178,40 +173,19 @@ std::vector<Sheet> ComposePatterns() {
   Sheet tunnelEnd = Tunnel(ChordC, ChordG, HookC, HookG, TunnelDrumsFill, HatsIntoFill);
   PutKeyOff(tunnelEnd, LeadChannel, 62);
   patterns.push_back(tunnelEnd);
-  patterns.push_back(Breakdown(ChordF, ChordG,
-                               {{0, "C-6"},
-                                {6, "A-5"},
-                                {12, "F-5"},
-                                {16, "G-5"},
-                                {24, "A-5"},
-                                {32, "B-5"},
-                                {38, "G-5"},
-                                {44, "D-5"},
-                                {48, "G-5"},
-                                {56, "A-5"},
-                                {60, "B-5"}}));
-  patterns.push_back(Breakdown(ChordEm, ChordAm,
-                               {{0, "G-5"},
-                                {6, "E-5"},
-                                {12, "B-4"},
-                                {16, "E-5"},
-                                {24, "G-5"},
-                                {32, "A-5"},
-                                {38, "E-5"},
-                                {44, "C-5"},
-                                {48, "E-5"}}));
-  // The bell takes up the hook's rhythm over F and G.
-  patterns.push_back(Breakdown(ChordF, ChordG,
-                               {{0, "F-5"},
-                                {6, "E-5"},
-                                {12, "C-5"},
-                                {20, "D-5"},
-                                {24, "C-5"},
-                                {32, "D-5"},
-                                {38, "D-5"},
-                                {44, "B-4"},
-                                {52, "C-5"},
-                                {56, "D-5"}}));
+  // The bell's lines, a bar to a line.
+  // clang-format off
+  patterns.push_back(Breakdown(ChordF, ChordG, {
+      {0, "C-6"}, {6, "A-5"}, {12, "F-5"}, {16, "G-5"}, {24, "A-5"},
+      {32, "B-5"}, {38, "G-5"}, {44, "D-5"}, {48, "G-5"}, {56, "A-5"}, {60, "B-5"}}));
+  patterns.push_back(Breakdown(ChordEm, ChordAm, {
+      {0, "G-5"}, {6, "E-5"}, {12, "B-4"}, {16, "E-5"}, {24, "G-5"},
+      {32, "A-5"}, {38, "E-5"}, {44, "C-5"}, {48, "E-5"}}));
+  // Here the bell takes up the hook's rhythm.
+  patterns.push_back(Breakdown(ChordF, ChordG, {
+      {0, "F-5"}, {6, "E-5"}, {12, "C-5"}, {20, "D-5"}, {24, "C-5"},
+      {32, "D-5"}, {38, "D-5"}, {44, "B-4"}, {52, "C-5"}, {56, "D-5"}}));
+  // clang-format on
   patterns.push_back(Build());
   patterns.push_back(Climax(ChordAm, ChordF, HookAm, HookF, true));
   patterns.push_back(Climax(ChordC, ChordG, HookC, HookG, false));
