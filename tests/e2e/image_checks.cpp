@@ -49,6 +49,10 @@ constexpr Rgb trough = {48, 80, 112};
 constexpr Rgb fill = {176, 208, 240};
 constexpr Rgb clearColour = {26, 0, 0};  // the opening scene's clear and fog colour, 0.1 red
 constexpr int colourTolerance = 2;
+constexpr double maximumBlack = 0.5;           // more than this share of black pixels is a black picture
+constexpr double loadingShare = 0.9;           // the loading screen is nearly all background
+constexpr double openingClearRedShare = 0.05;  // the opening scene's boxes leave much clear colour
+constexpr double minimumChange = 0.005;        // a moving scene changes more pixels than this
 
 struct Failures {
   int count = 0;
@@ -181,25 +185,41 @@ int CheckLoadingScreen(const char* path, int progress) {
   return failures.count ? 1 : 0;
 }
 
+int ClassifyPicture(const char* path) {
+  Image image;
+  if (!LoadClientArea(path, image)) return 2;
+  Shares shares = MeasureShares(image);
+  printf("%s: black %.3f, dark red %.3f, loading background %.3f\n", path, shares.black, shares.clearRed,
+         shares.loading);
+  if (shares.black > maximumBlack) return 1;
+  return shares.loading > loadingShare ? 3 : 0;
+}
+
+int CheckOpeningScene(const char* path) {
+  Image image;
+  if (!LoadClientArea(path, image)) return 1;
+  double clearRed = MeasureShares(image).clearRed;
+  bool ok = clearRed > openingClearRedShare;
+  printf("%s: dark red (26, 0, 0) in %.3f of the picture: %s\n", path, clearRed,
+         ok ? "the opening scene" : "NOT the opening scene");
+  return ok ? 0 : 1;
+}
+
 int CheckShowFrames(int count, char** paths) {
   std::vector<Image> shots(count);
-  bool ok = true, sawClearRed = false;
+  bool ok = true;
   for (int i = 0; i < count; ++i) {
     if (!LoadClientArea(paths[i], shots[i])) return 1;
     Shares shares = MeasureShares(shots[i]);
-    bool loading = shares.loading > 0.9;
-    printf("%s: black %.3f, dark red %.3f, loading background %.3f%s", paths[i], shares.black,
-           shares.clearRed, shares.loading, loading ? " (loading screen)" : "");
-    if (shares.black > 0.5) ok = false, printf(" BLACK");
-    if (shares.clearRed > 0.05) sawClearRed = true;
+    printf("%s: black %.3f, dark red %.3f", paths[i], shares.black, shares.clearRed);
+    if (shares.black > maximumBlack) ok = false, printf(" BLACK");
     if (i > 0) {
       double changed = ChangedShare(shots[i - 1], shots[i]);
       printf(", changed from the shot before %.3f", changed);
-      if (changed < 0.005) ok = false, printf(" STILL");
+      if (changed < minimumChange) ok = false, printf(" STILL");
     }
     printf("\n");
   }
-  if (!sawClearRed) ok = false, printf("no shot shows the opening scene's dark red (26, 0, 0)\n");
   printf("show frames: %s\n", ok ? "moving and coloured" : "WRONG");
   return ok ? 0 : 1;
 }

@@ -3,6 +3,9 @@
 
 // The loading screen at progress: outlines, colours, bar width and the anti-aliased text.
 int CheckLoadingScreen(const char* path, int progress);
-// Shots of the running show in the order taken: none black, each different from the one before,
-// and the opening scene's dark red clear colour in at least one.
+// What a shot shows: 0 a scene, 1 a black window, 3 the loading screen (2 on bad input).
+int ClassifyPicture(const char* path);
+// The first scene the show draws is the opening one, on its dark red clear colour.
+int CheckOpeningScene(const char* path);
+// Shots of the running show in the order taken: none black, each different from the one before.
 int CheckShowFrames(int count, char** paths);

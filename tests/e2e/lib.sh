@@ -98,9 +98,44 @@ wait_for_window() {
       return 0
     fi
     kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || fail "the program ended before a \"$title\" window appeared: $(cat "$E2E_TMP/program.err")"
-    sleep 0.2
+    sleep 0.1
   done
   fail "no \"$title\" window $min_width to $max_width wide within $timeout s"
+}
+
+# "id width height x y" of a window once two looks 0.3 s apart agree: Wine maps its windows
+# at their outer size first and shrinks them to the client area a moment later.
+settled_window() {
+  local id=$1 before="" now deadline=$((SECONDS + 10))
+  while [ $SECONDS -le $deadline ]; do
+    now=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+      /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print w, h, x, y}')
+    if [ "$now" = "$before" ]; then
+      echo "$id $now"
+      return 0
+    fi
+    before=$now
+    sleep 0.3
+  done
+  fail "window $id keeps changing its geometry"
+}
+
+# Photographs the window as NAME until it shows a scene: a new window is black until its first
+# picture, and the loading screen comes before the scenes.
+wait_for_scene() {
+  local window=$1 name=$2 deadline=$((SECONDS + 30)) shot status
+  while [ $SECONDS -le $deadline ]; do
+    shot=$(shoot "$window" "$name")
+    status=0
+    "$E2E_CHECK" picture "$shot" >"$E2E_TMP/picture.log" || status=$?
+    case $status in
+      0) echo "$shot"; return 0 ;;
+      3) echo "the loading screen is up" >&2 ;;
+      2) fail "$(cat "$E2E_TMP/picture.log")" ;;
+    esac
+    sleep 0.05
+  done
+  fail "the window showed no scene for 30 s"
 }
 
 window_gone() { ! xwininfo -id "$1" >/dev/null 2>&1; }

@@ -14,7 +14,7 @@ for progress in 0 100 200; do
     windows) launch wine "$WIN32_LOADING_PROBE" "$progress" ;;
   esac
   window=$(wait_for_window Quillmere 640 100000 60)
-  sleep 1
+  window=$(settled_window "${window%% *}")
   "$E2E_CHECK" loading "$(shoot "$window" "loading$progress")" "$progress" || fail "loading screen at $progress"
   press_over "$window" Escape
   expect_exit_zero 30 "Escape"

@@ -12,18 +12,23 @@ prepare_platform "$platform"
 
 start_show_and_answer "$platform" no
 window=$(wait_for_window Quillmere 640 100000 60)
+window=$(settled_window "${window%% *}")
 echo "show window: $window"
 read -r id width height x y <<<"$window"
 [ "$width" = 1280 ] && [ "$height" = 720 ] || fail "client area ${width}x${height}, wanted 1280x720"
 
-# Under Wine the sound runs faster than real time and the scenes follow it, so the first
-# shots come soon after the window.
+# Under Wine the sound runs faster than real time and the scenes follow it, so the opening
+# scene is looked for in the very first picture after the loading screen. It may stand still
+# at first there: a frame that misses the song's row 0 does not set the scene up.
+opening=$(wait_for_scene "$window" opening)
+"$E2E_CHECK" opening "$opening" || fail "the show does not open on its first scene"
+sleep 2
 shots=()
-for i in 1 2 3 4 5 6; do
-  sleep 0.5
+for i in 1 2 3 4 5; do
   shots+=("$(shoot "$window" "shot$i")")
+  sleep 0.5
 done
-"$E2E_CHECK" frames "${shots[@]}" || fail "the pictures are not the show's"
+"$E2E_CHECK" frames "${shots[@]}" || fail "the pictures do not move"
 
 sleep 4
 press_over "$window" Escape

@@ -15,12 +15,13 @@ namespace {
 // Only an explicit Yes runs fullscreen; No, Escape, a closed box or no box at all give 0.
 int32_t AskFullscreen() {
   enum { answerNo = 0, answerYes = 1 };
+  // Yes before No, as the Windows show offers them; Return answers Yes, Escape No.
   const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, answerNo, "No"},
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, answerYes, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, answerNo, "No"},
   };
   SDL_MessageBoxData box = {};
-  box.flags = SDL_MESSAGEBOX_INFORMATION;
+  box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
   box.title = "Quillmere";
   box.message = "fullscreen?";
   box.numbuttons = 2;
