@@ -248,17 +248,16 @@ int64_t ReflectPingPong(int64_t position, int32_t& direction, const Sample& samp
 }
 
 // The voice has reached its boundary: turn it by its loop mode, or stop it. False when
-// it stopped.
+// it stopped. Only a ping-pong loop plays backward; a voice moving backward through any
+// other sample, or a loop of no frames, cannot turn and stops.
 bool TurnAtBoundary(Voice& voice, const Sample& sample, int64_t position) {
-  const bool loops = sample.loopMode == LoopForward || sample.loopMode == LoopPingPong;
-  if (!loops || sample.loopLength == 0) {
-    StopVoice(voice);
-    return false;
-  }
-  if (sample.loopMode == LoopForward) {
+  if (sample.loopLength != 0 && sample.loopMode == LoopPingPong) {
+    position = ReflectPingPong(position, voice.direction, sample);
+  } else if (sample.loopLength != 0 && sample.loopMode == LoopForward && MovesForward(voice)) {
     position = WrapForward(position, sample);
   } else {
-    position = ReflectPingPong(position, voice.direction, sample);
+    StopVoice(voice);
+    return false;
   }
   // Mirroring one unit inside, and the rounding of the frame count, can leave a voice
   // whose loop starts at frame 0 a few units before it; it goes on from frame 0.

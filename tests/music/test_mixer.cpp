@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "music/channels.h"
@@ -418,18 +419,68 @@ TEST_F(MixerTest, SampleWithoutDataStopsAtOnce) {
   EXPECT_EQ(voiceTable[1].sample, nullptr);
 }
 
-TEST_F(MixerTest, LoopOfNoFramesEndsTheVoiceInsteadOfTurningForever) {
-  for (uint8_t mode : {LoopForward, LoopPingPong}) {
+TEST_F(MixerTest, VoiceThatCannotTurnStopsAtItsBoundary) {
+  struct Case {
+    const char* name;
+    uint8_t mode;
+    uint32_t loopStart, loopLength;  // on a 20-frame sample
+    int32_t position, direction;
+    int framesPlayed;
+  } cases[] = {
+      {"forward loop of no frames", LoopForward, 10, 0, 0, VoiceForward, 10},
+      {"ping-pong loop of no frames", LoopPingPong, 10, 0, 0, VoiceForward, 10},
+      {"backward through a forward loop", LoopForward, 0, 16, 5, VoiceBackward, 5},
+      {"backward through a sample without loop", LoopNone, 0, 20, 5, VoiceBackward, 5},
+  };
+  for (const Case& c : cases) {
     SetUp();
     auto sample = MakeSample(Constant(20, 100));
-    sample->sample.loopMode = mode;
-    sample->sample.loopStart = 10;
-    sample->sample.loopLength = 0;
+    sample->sample.loopMode = c.mode;
+    sample->sample.loopStart = c.loopStart;
+    sample->sample.loopLength = c.loopLength;
     Voice& voice = SteadyVoice(0, sample->sample, 255, 255);
-    std::vector<float> out = Mix(30);  // the boundary is the loop start
-    EXPECT_EQ(out[2 * 9], 100.0f);
-    EXPECT_EQ(out[2 * 10], 0.0f);
-    EXPECT_EQ(voice.sample, nullptr);
+    SetPosition(voice, c.position, 0, c.direction);
+    std::vector<float> out = Mix(30);
+    EXPECT_EQ(out[2 * (c.framesPlayed - 1)], 100.0f) << c.name;
+    EXPECT_EQ(out[2 * c.framesPlayed], 0.0f) << c.name;
+    EXPECT_EQ(voice.sample, nullptr) << c.name;
+  }
+}
+
+// Voices of every kind, fair and foul, on silent samples framed by loud frames: whatever
+// the step, position, direction and loop, the mixer ends, reads nothing outside the data
+// and leaves a sounding voice inside its sample.
+TEST_F(MixerTest, RandomVoicesStayInsideTheirSamples) {
+  std::mt19937 random(2024);
+  auto below = [&](uint32_t n) { return uint32_t(random() % n); };
+  const uint8_t modes[] = {LoopNone, LoopForward, LoopPingPong, 0};
+  for (int round = 0; round < 20000; ++round) {
+    SetUp();
+    const uint32_t length = below(8) == 0 ? below(3) : 1 + below(300);
+    auto made = MakeSample(Constant(length, 0));
+    Sample& sample = made->sample;
+    sample.loopMode = modes[below(4)];
+    if (sample.loopMode != LoopNone && length > 0) {
+      sample.loopStart = below(3) == 0 ? 0 : below(length);
+      sample.loopLength = below(length - sample.loopStart + 1);
+    }
+    Voice& voice = StartedVoice(int(below(64)), sample, int32_t(below(128)), int32_t(below(128)));
+    const uint32_t steps[][2] = {{0, uint32_t(random())}, {below(3), uint32_t(random())}, {uint32_t(random()), 0},
+                                 {below(300), 0}, {0, below(1024)}};
+    const auto& step = steps[below(5)];
+    SetStep(voice, int32_t(step[0]), step[1]);
+    const uint32_t edge = below(2) ? sample.loopStart : sample.loopStart + sample.loopLength;
+    const int32_t positions[] = {int32_t(below(length + 1)), int32_t(random()), int32_t(edge),
+                                 int32_t(below(length + 3)) - 1};
+    const uint32_t fractions[] = {0, uint32_t(random()), 0xFFFFFF00u + below(256), below(512)};
+    SetPosition(voice, positions[below(4)], fractions[below(4)], below(2) ? VoiceForward : VoiceBackward);
+    for (int call = 0; call < 4 && voice.sample != nullptr; ++call) {
+      const std::vector<float> out = Mix(below(10) == 0 ? 3000 : 1 + int(below(900)));
+      for (float value : out) ASSERT_EQ(value, 0.0f) << "round " << round;
+      if (voice.sample == nullptr) break;
+      ASSERT_GE(voice.position, 0) << "round " << round;
+      ASSERT_LE(voice.position, int32_t(length)) << "round " << round;
+    }
   }
 }
 
