@@ -1,0 +1,165 @@
+// bench_mixer: the mixer's cost for a fixed set of looping voices, in nanoseconds per
+// voice-frame and as a multiple of real time at 44100 frames per second, with and
+// without volume ramps, and the cost of the conversion to 16-bit PCM.
+//
+//   bench_mixer [--seconds S] [--voices N]
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "music/channels.h"
+#include "music/mixer.h"
+
+namespace {
+
+constexpr int OutputRate = 44100;
+constexpr int TickFrames = 882;  // one tick at 125 beats per minute
+constexpr int Repeats = 3;       // the best of three runs is reported
+
+struct Options {
+  double seconds = 60.0;
+  int voices = 32;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+      options.seconds = std::atof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--voices") == 0 && i + 1 < argc) {
+      options.voices = std::atoi(argv[++i]);
+    } else {
+      return false;
+    }
+  }
+  return options.seconds > 0 && options.voices > 0 && options.voices <= MixedVoiceCount;
+}
+
+// A 20000-frame tone with a loop over its last 18000 frames, in the loaded form.
+struct BenchSample {
+  std::vector<int16_t> data;
+  Sample sample = {};
+};
+
+void MakeSample(BenchSample& made, uint8_t loopMode) {
+  const uint32_t length = 20000, loopStart = 2000;
+  made.data.assign(length + SampleGuardFrames, 0);
+  for (uint32_t i = 0; i < length; ++i) {
+    made.data[i] = int16_t(std::lround(12000 * std::sin(0.031 * i) + 3000 * std::sin(0.17 * i)));
+  }
+  made.data[length] = loopMode == LoopForward ? made.data[loopStart] : made.data[length - 1];
+  made.sample.data = made.data.data();
+  made.sample.length = length;
+  made.sample.loopStart = loopStart;
+  made.sample.loopLength = length - loopStart;
+  made.sample.loopMode = loopMode;
+  made.sample.bits = 16;
+}
+
+// Voice v plays at a step between 0.5 and 2 with its own panning.
+void SetUpVoices(Sample& sample, int voices) {
+  std::memset(voiceTable, 0, sizeof voiceTable);
+  for (int v = 0; v < voices; ++v) {
+    Voice& voice = voiceTable[v];
+    const double step = 0.5 + 1.5 * v / voices;
+    voice.slot = v;
+    voice.sample = &sample;
+    voice.stepInteger = int32_t(step);
+    voice.stepFraction = uint32_t((step - voice.stepInteger) * 4294967296.0);
+    voice.position = 137 * v;
+    voice.direction = VoiceForward;
+    voice.targetLeft = 20 + 3 * v % 100;
+    voice.targetRight = 120 - voice.targetLeft;
+    voice.currentLeft = voice.targetLeft * 256;
+    voice.currentRight = voice.targetRight * 256;
+  }
+}
+
+// New targets for every voice, so each starts a ramp on its next stretch.
+void MoveTargets(int voices, int round) {
+  for (int v = 0; v < voices; ++v) {
+    Voice& voice = voiceTable[v];
+    voice.targetLeft = (voice.targetLeft + 37 + round) % 128;
+    voice.targetRight = 127 - voice.targetLeft;
+  }
+}
+
+struct Case {
+  const char* name;
+  uint8_t loopMode;
+  int runFrames;      // frames per MixVoices call
+  bool newTargets;    // before every call
+};
+
+double Seconds(std::chrono::steady_clock::duration duration) {
+  return std::chrono::duration<double>(duration).count();
+}
+
+// Mixes the case's audio once and returns the wall time in seconds.
+double RunCase(const Case& c, const Options& options, BenchSample& sample, std::vector<float>& mix) {
+  SetUpVoices(sample.sample, options.voices);
+  const int64_t totalFrames = int64_t(options.seconds * OutputRate);
+  const auto start = std::chrono::steady_clock::now();
+  int round = 0;
+  for (int64_t done = 0; done < totalFrames; done += c.runFrames) {
+    if (c.newTargets) MoveTargets(options.voices, round++);
+    std::memset(mix.data(), 0, sizeof(float) * 2 * c.runFrames);
+    MixVoices(mix.data(), c.runFrames);
+  }
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+double TimeConversion(const Options& options, const std::vector<float>& mix) {
+  std::vector<int16_t> ring(2 * TickFrames);
+  const int64_t totalFrames = int64_t(options.seconds * OutputRate);
+  const auto start = std::chrono::steady_clock::now();
+  int64_t checksum = 0;
+  for (int64_t done = 0; done < totalFrames; done += TickFrames) {
+    ConvertToPcm16(ring.data(), mix.data(), TickFrames);
+    checksum += ring[done % (2 * TickFrames)];
+  }
+  const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  if (checksum == 1) std::printf(" ");  // keeps the conversions from being optimised away
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr, "usage: bench_mixer [--seconds S] [--voices N (1..%d)]\n", MixedVoiceCount);
+    return 2;
+  }
+  const Case cases[] = {
+      {"forward loop, steady gains", LoopForward, TickFrames, false},
+      {"forward loop, new gains every tick", LoopForward, TickFrames, true},
+      {"forward loop, ramping every frame", LoopForward, 128, true},
+      {"ping-pong loop, steady gains", LoopPingPong, TickFrames, false},
+  };
+  std::vector<float> mix(2 * TickFrames);
+  std::printf("%d voices, %.0f s of audio at %d Hz per run, best of %d runs\n", options.voices, options.seconds,
+              OutputRate, Repeats);
+  std::printf("%-38s %14s %16s\n", "case", "ns/voice-frame", "x real time");
+  for (const Case& c : cases) {
+    BenchSample sample;
+    MakeSample(sample, c.loopMode);
+    double best = 1e30;
+    for (int r = 0; r < Repeats; ++r) {
+      const double seconds = RunCase(c, options, sample, mix);
+      if (seconds < best) best = seconds;
+    }
+    const double voiceFrames = options.seconds * OutputRate * options.voices;
+    std::printf("%-38s %14.2f %16.1f\n", c.name, best * 1e9 / voiceFrames, options.seconds / best);
+  }
+  double best = 1e30;
+  for (int r = 0; r < Repeats; ++r) {
+    const double seconds = TimeConversion(options, mix);
+    if (seconds < best) best = seconds;
+  }
+  std::printf("%-38s %14.2f %16.1f  (ns per stereo frame)\n", "conversion to 16-bit PCM",
+              best * 1e9 / (options.seconds * OutputRate), options.seconds / best);
+  return 0;
+}
