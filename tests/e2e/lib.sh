@@ -24,6 +24,7 @@ e2e_cleanup() {
   if [ -n "${E2E_KEEP:-}" ]; then echo "kept $E2E_TMP" >&2; else rm -rf "$E2E_TMP"; fi
 }
 trap e2e_cleanup EXIT
+trap 'exit 1' INT TERM
 
 fail() {
   echo "FAIL: $*" >&2

@@ -16,6 +16,14 @@ window=$(settled_window "${window%% *}")
 echo "show window: $window"
 read -r id width height x y <<<"$window"
 [ "$width" = 1280 ] && [ "$height" = 720 ] || fail "client area ${width}x${height}, wanted 1280x720"
+# Centred: the sides are even, and a title bar drawn above the client area takes at most 40.
+left=$(((SCREEN_WIDTH - width) / 2)) top=$(((SCREEN_HEIGHT - height) / 2))
+[ "$x" -ge $((left - 4)) ] && [ "$x" -le $((left + 4)) ] && [ "$y" -ge "$top" ] && [ "$y" -le $((top + 40)) ] ||
+  fail "the window is at ($x, $y), not centred on the ${SCREEN_WIDTH}x${SCREEN_HEIGHT} screen"
+# Not resizable: the window asks the window manager for exactly its size as the least and most.
+hints=$(xprop -id "$id" WM_NORMAL_HINTS)
+grep -q "minimum size: 1280 by 720" <<<"$hints" && grep -q "maximum size: 1280 by 720" <<<"$hints" ||
+  fail "the window can be resized: $hints"
 
 # Under Wine the sound runs faster than real time and the scenes follow it, so the opening
 # scene is looked for in the very first picture after the loading screen. It may stand still

@@ -1,0 +1,23 @@
+// The shell operations that each platform's shell provides over its own ShellWindow record
+// (handles of the one window and its GL context, and the fullscreen flag). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+struct ShellWindow;
+
+// The client area, the fullscreen display mode and the loading screen's layout.
+constexpr int32_t clientWidth = 1280;
+constexpr int32_t clientHeight = 720;
+
+// Builds the window, windowed or fullscreen at 1280 by 720 as shell.fullscreen says, and makes
+// its GL context current. 1 on success, 0 at the first failing step, with what exists recorded
+// in shell for DestroyShellWindow.
+int32_t CreateShellWindow(ShellWindow& shell);
+// Releases exactly what shell records, puts the desktop's display mode back after fullscreen
+// and shows the cursor again. Callable after a failed CreateShellWindow.
+void DestroyShellWindow(ShellWindow& shell);
+
+// The progress report of the start-up (a ProgressCallback function; userData is the
+// ShellWindow): paints the whole loading screen at progress 0..200.
+int32_t DrawLoadingScreen(void* userData, int32_t progress);
