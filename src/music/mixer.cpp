@@ -314,10 +314,11 @@ void MixVoice(Voice& voice, float* out, int32_t frames) {
   }
 }
 
+// Limited first, so that the rounding bias stays exact.
 int16_t RoundToPcm16(float value) {
-  if (value >= 32767.0f) return 32767;
-  if (value > -32768.0f) return int16_t((value + FloatRoundingBias) - FloatRoundingBias);
-  return -32768;
+  value = value > -32768.0f ? value : -32768.0f;
+  value = value < 32767.0f ? value : 32767.0f;
+  return int16_t((value + FloatRoundingBias) - FloatRoundingBias);
 }
 
 }  // namespace
