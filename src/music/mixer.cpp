@@ -15,8 +15,8 @@ float rampFramesInverse = 1.0f / 128.0f;
 
 namespace {
 
-constexpr int64_t FrameUnit = int64_t(1) << 32;  // one frame in 32.32 units
-constexpr float GainScale = 1.0f / 255.0f;       // a side target of 255 is a gain of 1
+constexpr int64_t FrameUnit = int64_t(1) << 32;       // one frame in 32.32 units
+constexpr float GainScale = 1.0f / 255.0f;            // a side target of 255 is a gain of 1
 constexpr double FractionScale = 1.0 / 2147483648.0;  // 31-bit interpolation fraction
 
 // The frame-count form keeps 24 fraction bits of the distance and of the step, which
@@ -30,12 +30,14 @@ constexpr uint64_t UnlimitedDistance = uint64_t(1) << 56;
 
 // Adding then removing these round to the nearest integer, ties to even, in the
 // default rounding mode (float and double arithmetic without extended precision).
-constexpr float FloatRoundingBias = 12582912.0f;          // 1.5 * 2^23
+constexpr float FloatRoundingBias = 12582912.0f;           // 1.5 * 2^23
 constexpr double DoubleRoundingBias = 6755399441055744.0;  // 1.5 * 2^52
 
 int32_t RoundToEven(double value) { return int32_t((value + DoubleRoundingBias) - DoubleRoundingBias); }
 
-int64_t ReadPosition(const Voice& voice) { return int64_t(voice.position) * FrameUnit + voice.positionFraction; }
+int64_t ReadPosition(const Voice& voice) {
+  return int64_t(voice.position) * FrameUnit + voice.positionFraction;
+}
 
 void StorePosition(Voice& voice, int64_t position) {
   voice.position = int32_t(position >> 32);

@@ -57,9 +57,9 @@ TEST(ResetChannel, WaveformNibbleOfFourOrMoreKeepsItsPhase) {
     uint8_t waveforms;
     bool vibratoKept, tremoloKept;
   } cases[] = {
-      {0x00, false, false}, {0x03, false, false}, {0x33, false, false}, {0x04, true, false},
-      {0x07, true, false},  {0x40, false, true},  {0x74, true, true},   {0x3C, true, false},
-      {0xF0, false, true},
+      {0x00, false, false}, {0x03, false, false}, {0x33, false, false},
+      {0x04, true, false},  {0x07, true, false},  {0x40, false, true},
+      {0x74, true, true},   {0x3C, true, false},  {0xF0, false, true},
   };
   Sample sample = {};
   for (const Case& c : cases) {

@@ -51,6 +51,13 @@ std::unique_ptr<TestSample> MakeSample(const std::vector<int16_t>& frames, uint8
   return made;
 }
 
+// Loop fields as given, without the guard copy or the checks the loader makes.
+void SetLoop(Sample& sample, uint8_t loopMode, uint32_t loopStart, uint32_t loopLength) {
+  sample.loopMode = loopMode;
+  sample.loopStart = loopStart;
+  sample.loopLength = loopLength;
+}
+
 std::vector<int16_t> Constant(size_t count, int16_t value) { return std::vector<int16_t>(count, value); }
 
 std::vector<int16_t> Ramp(size_t count, int16_t stepPerFrame) {
@@ -59,7 +66,9 @@ std::vector<int16_t> Ramp(size_t count, int16_t stepPerFrame) {
   return frames;
 }
 
-float SteadyValue(double frame, int32_t target) { return float(frame * double(float(target) * (1.0f / 255.0f))); }
+float SteadyValue(double frame, int32_t target) {
+  return float(frame * double(float(target) * (1.0f / 255.0f)));
+}
 
 class MixerTest : public ::testing::Test {
  protected:
@@ -97,7 +106,8 @@ class MixerTest : public ::testing::Test {
     voice.stepFraction = fraction;
   }
 
-  static void SetPosition(Voice& voice, int32_t position, uint32_t fraction, int32_t direction = VoiceForward) {
+  static void SetPosition(Voice& voice, int32_t position, uint32_t fraction,
+                          int32_t direction = VoiceForward) {
     voice.position = position;
     voice.positionFraction = fraction;
     voice.direction = direction;
@@ -228,7 +238,7 @@ TEST_F(MixerTest, SteadyVoiceAddsItsScaledFramesToWhatTheBufferHolds) {
     double expectedLeft, expectedRight;  // added to 5.0
   } cases[] = {
       {63, 63, 1000.0 * 63 / 255, 1000.0 * 63 / 255},  // centre panning: about 247.06 each
-      {127, 0, 1000.0 * 127 / 255, 0.0},                 // panning 255: left side only
+      {127, 0, 1000.0 * 127 / 255, 0.0},               // panning 255: left side only
       {0, 127, 0.0, 1000.0 * 127 / 255},
   };
   for (const Case& c : cases) {
@@ -394,9 +404,7 @@ TEST_F(MixerTest, VoiceThatDoesNotFitItsSampleStopsWithoutReadingIt) {
   for (const Case& c : cases) {
     SetUp();
     auto sample = MakeSample(Constant(100, 0));
-    sample->sample.loopStart = c.loopStart;
-    sample->sample.loopLength = c.loopLength;
-    sample->sample.loopMode = c.mode;
+    SetLoop(sample->sample, c.mode, c.loopStart, c.loopLength);
     Voice& voice = SteadyVoice(0, sample->sample, 255, 255);
     SetPosition(voice, c.position, c.fraction, c.direction);
     std::vector<float> out = Mix(300);
@@ -435,9 +443,7 @@ TEST_F(MixerTest, VoiceThatCannotTurnStopsAtItsBoundary) {
   for (const Case& c : cases) {
     SetUp();
     auto sample = MakeSample(Constant(20, 100));
-    sample->sample.loopMode = c.mode;
-    sample->sample.loopStart = c.loopStart;
-    sample->sample.loopLength = c.loopLength;
+    SetLoop(sample->sample, c.mode, c.loopStart, c.loopLength);
     Voice& voice = SteadyVoice(0, sample->sample, 255, 255);
     SetPosition(voice, c.position, 0, c.direction);
     std::vector<float> out = Mix(30);
@@ -459,14 +465,19 @@ TEST_F(MixerTest, RandomVoicesStayInsideTheirSamples) {
     const uint32_t length = below(8) == 0 ? below(3) : 1 + below(300);
     auto made = MakeSample(Constant(length, 0));
     Sample& sample = made->sample;
-    sample.loopMode = modes[below(4)];
-    if (sample.loopMode != LoopNone && length > 0) {
-      sample.loopStart = below(3) == 0 ? 0 : below(length);
-      sample.loopLength = below(length - sample.loopStart + 1);
+    const uint8_t mode = modes[below(4)];
+    if (mode != LoopNone && length > 0) {
+      const uint32_t loopStart = below(3) == 0 ? 0 : below(length);
+      SetLoop(sample, mode, loopStart, below(length - loopStart + 1));
+    } else {
+      sample.loopMode = mode;
     }
     Voice& voice = StartedVoice(int(below(64)), sample, int32_t(below(128)), int32_t(below(128)));
-    const uint32_t steps[][2] = {{0, uint32_t(random())}, {below(3), uint32_t(random())}, {uint32_t(random()), 0},
-                                 {below(300), 0}, {0, below(1024)}};
+    const uint32_t steps[][2] = {{0, uint32_t(random())},
+                                 {below(3), uint32_t(random())},
+                                 {uint32_t(random()), 0},
+                                 {below(300), 0},
+                                 {0, below(1024)}};
     const auto& step = steps[below(5)];
     SetStep(voice, int32_t(step[0]), step[1]);
     const uint32_t edge = below(2) ? sample.loopStart : sample.loopStart + sample.loopLength;
@@ -585,9 +596,9 @@ TEST(ConvertToPcm16, RoundsTiesToEvenAndClips) {
     float value;
     int16_t expected;
   } cases[] = {
-      {2.5f, 2},         {3.5f, 4},          {-2.5f, -2},         {-3.5f, -4},        {0.5f, 0},
-      {1.5f, 2},         {0.49f, 0},         {-0.51f, -1},        {1000.75f, 1001},   {32766.5f, 32766},
-      {32767.4f, 32767}, {32767.5f, 32767},  {40000.0f, 32767},   {1e30f, 32767},     {infinity, 32767},
+      {2.5f, 2},           {3.5f, 4},           {-2.5f, -2},         {-3.5f, -4},         {0.5f, 0},
+      {1.5f, 2},           {0.49f, 0},          {-0.51f, -1},        {1000.75f, 1001},    {32766.5f, 32766},
+      {32767.4f, 32767},   {32767.5f, 32767},   {40000.0f, 32767},   {1e30f, 32767},      {infinity, 32767},
       {-32767.5f, -32768}, {-32768.6f, -32768}, {-40000.0f, -32768}, {-infinity, -32768}, {0.0f, 0},
   };
   const size_t count = sizeof cases / sizeof cases[0];

@@ -89,8 +89,8 @@ void MoveTargets(int voices, int round) {
 struct Case {
   const char* name;
   uint8_t loopMode;
-  int runFrames;      // frames per MixVoices call
-  bool newTargets;    // before every call
+  int runFrames;    // frames per MixVoices call
+  bool newTargets;  // before every call
 };
 
 double Seconds(std::chrono::steady_clock::duration duration) {
@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
       {"ping-pong loop, steady gains", LoopPingPong, TickFrames, false},
   };
   std::vector<float> mix(2 * TickFrames);
-  std::printf("%d voices, %.0f s of audio at %d Hz per run, best of %d runs\n", options.voices, options.seconds,
-              OutputRate, Repeats);
+  std::printf("%d voices, %.0f s of audio at %d Hz per run, best of %d runs\n", options.voices,
+              options.seconds, OutputRate, Repeats);
   std::printf("%-38s %14s %16s\n", "case", "ns/voice-frame", "x real time");
   for (const Case& c : cases) {
     BenchSample sample;
