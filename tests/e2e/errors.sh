@@ -16,10 +16,12 @@ dismiss_error_box() {
   local what=$1 box
   box=$(wait_for_window Error 1 639 60)
   echo "error box after $what: $box"
-  if xwininfo -root -tree | grep -F '"Quillmere":' | grep -q ' 1280x720+'; then
+  local tree
+  tree=$(xwininfo -root -tree 2>/dev/null || true)
+  if grep -F '"Quillmere":' <<<"$tree" | grep ' 1280x720+' >/dev/null; then
     fail "the show window is still up beside the error box after $what"
   fi
-  shoot "$box" "error-box" >/dev/null
+  shoot "$box" "error-box" >/dev/null  # to look at, with E2E_KEEP=1
   press_over "$box" Return
   expect_exit_zero 30 "the error box of $what"
   [ "$(display_dimensions)" = "$desktop" ] || fail "the display is $(display_dimensions) after $what, was $desktop"

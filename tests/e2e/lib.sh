@@ -91,9 +91,10 @@ launch() {
 wait_for_window() {
   local title=$1 min_width=$2 max_width=$3 timeout=$4 line deadline=$((SECONDS + $4))
   while [ $SECONDS -le $deadline ]; do
-    line=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\":" |
+    # A window that goes away while the tree is read makes xwininfo fail; that is a look to retry.
+    line=$({ xwininfo -root -tree 2>/dev/null || true; } | grep -F "\"$title\":" |
       sed -n 's/^ *\(0x[0-9a-f]*\) .* \([0-9]*\)x\([0-9]*\)+\(-\?[0-9]*\)+\(-\?[0-9]*\) .*/\1 \2 \3 \4 \5/p' |
-      awk -v lo="$min_width" -v hi="$max_width" '$2 >= lo && $2 <= hi { print; exit }')
+      awk -v lo="$min_width" -v hi="$max_width" '!found && $2 >= lo && $2 <= hi { print; found = 1 }' || true)
     if [ -n "$line" ]; then
       echo "$line"
       return 0

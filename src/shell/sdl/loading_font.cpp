@@ -24,7 +24,7 @@ bool FindFontFile(char* path, size_t capacity) {
   FcPattern* match = FcFontMatch(config, pattern, &result);
   FcChar8* file = nullptr;
   if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-      strlen((const char*)file) < capacity) {
+      strlen(reinterpret_cast<const char*>(file)) < capacity) {
     strcpy(path, reinterpret_cast<const char*>(file));
     found = true;
   }
