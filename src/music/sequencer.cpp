@@ -262,6 +262,8 @@ void UpdateVoice(Channel& channel, Sample* sample, Song* song) {
     voice->position = 0;
     voice->positionFraction = 0;
     voice->startOffset = 0;
+    // Frame 0 lies before a ping-pong loop's start: playing it backwards would leave the sample.
+    voice->direction = VoiceForward;
   }
 }
 

@@ -278,8 +278,10 @@ TEST(SampleOffset, PastTheLoopEndRewindsThePlayingSampleWithoutANoteStart) {
   Voice* voice = channelTable[0].voice;
   voice->position = 700;
   voice->positionFraction = 123;
+  voice->direction = VoiceBackward;  // as a ping-pong voice on its way back
   SequencerTick(s.song);
   EXPECT_EQ(channelTable[0].voice, voice) << "no note start";
+  EXPECT_EQ(voice->direction, VoiceForward);
   EXPECT_EQ(voice->position, 0);
   EXPECT_EQ(voice->positionFraction, 0u);
   EXPECT_EQ(voice->startOffset, 0u);
