@@ -48,7 +48,8 @@ start_display() {
     local i
     for i in $(seq 50); do
       if ! kill -0 "$E2E_XVFB_PID" 2>/dev/null; then break; fi
-      if xdpyinfo -display ":$number" >/dev/null 2>&1; then
+      # The answer may come from another server that holds the number, before ours gives up.
+      if xdpyinfo -display ":$number" >/dev/null 2>&1 && sleep 0.3 && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
         export DISPLAY=":$number"
         echo "display $DISPLAY (Xvfb $E2E_XVFB_PID)"
         return 0
