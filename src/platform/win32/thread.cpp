@@ -3,7 +3,8 @@
 
 #include <windows.h>
 
-static DWORD WINAPI RunThread(LPVOID function) { return DWORD(reinterpret_cast<ThreadFunction>(function)()); }
+// Windows starts a thread on a 4-byte aligned stack; the mixer's SSE code wants 16.
+__attribute__((force_align_arg_pointer)) static DWORD WINAPI RunThread(LPVOID function) { return DWORD(reinterpret_cast<ThreadFunction>(function)()); }
 
 ThreadHandle StartPriorityThread(ThreadFunction function) {
   DWORD id = 0;
