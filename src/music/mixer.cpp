@@ -5,8 +5,10 @@
 //
 // A voice is mixed in stretches: before each stretch the distance to the boundary and
 // the end of a running ramp become frame counts, so the inner loops only interpolate,
-// scale and add.
+// scale and add. A stretch of a voice at no gain only moves its position.
 #include "music/mixer.h"
+
+#include <cstring>
 
 #include "music/channels.h"
 
@@ -18,6 +20,14 @@ namespace {
 constexpr int64_t FrameUnit = int64_t(1) << 32;       // one frame in 32.32 units
 constexpr float GainScale = 1.0f / 255.0f;            // a side target of 255 is a gain of 1
 constexpr double FractionScale = 1.0 / 2147483648.0;  // 31-bit interpolation fraction
+
+// Short vectors of the compiler (GCC and Clang): each lane does the same IEEE arithmetic
+// as the scalar form, and the compiler picks the vector instructions where it has them.
+using TwoDoubles [[gnu::vector_size(16)]] = double;
+using FourFloats [[gnu::vector_size(16)]] = float;
+using FourInts [[gnu::vector_size(16)]] = int32_t;
+using EightInts [[gnu::vector_size(32)]] = int32_t;
+using EightShorts [[gnu::vector_size(16)]] = int16_t;
 
 // The frame-count form keeps 24 fraction bits of the distance and of the step, which
 // leaves 8 integer bits for the step. A faster step plays at the fastest one that fits.
@@ -166,52 +176,71 @@ void EndRamp(Voice& voice) {
   voice.currentRight = voice.targetRight * 256;
 }
 
-// Linear interpolation between the frame at the position and the one after it.
-inline double Interpolate(const int16_t* data, int64_t position) {
-  const int32_t index = int32_t(position >> 32);
-  const double base = data[index];
-  const double fraction = double(uint32_t(position) >> 1) * FractionScale;
-  return base + fraction * (double(data[index + 1]) - base);
+// Each frame clears the lowest fraction bit of the position, reads there and adds the
+// step. So the positions read, with that bit clear, move by the step with its lowest bit
+// clear, and after the last frame the position is the last one read plus the whole step.
+inline int64_t EvenStride(int64_t step) { return step & ~int64_t(1); }
+
+// Where that stepping ends after frames frames, without reading any of them.
+int64_t AdvanceSilently(int64_t position, int64_t step, int32_t frames) {
+  if (frames <= 0) return position;
+  const uint64_t start = uint64_t(position & ~int64_t(1));
+  return int64_t(start + uint64_t(frames) * uint64_t(EvenStride(step)) + uint64_t(step & 1));
 }
 
-inline void AddScaled(float* sum, double value, float gain) { *sum = float(double(*sum) + value * gain); }
+// The linearly interpolated value at a position (lowest bit clear) times 2^31. The frames
+// are 16-bit and the fraction has 31 bits, so this fits 49 bits: the interpolated value
+// in double is exact, and so is this integer turned into a double.
+inline int64_t InterpolateScaled(const int16_t* data, int64_t position) {
+  const int16_t* frame = data + int32_t(position >> 32);
+  const int64_t base = frame[0];
+  const int64_t fraction = uint32_t(position) >> 1;
+  return base * (int64_t(1) << 31) + fraction * (frame[1] - base);
+}
 
-inline int64_t Advance(int64_t position, int64_t step) { return (position & ~int64_t(1)) + step; }
+// Adds the value times each side's gain to the frame's two float sums: every product is
+// rounded once to double, added in double and stored rounded to float.
+inline void AddFrame(float* out, double value, TwoDoubles gains) {
+  const TwoDoubles terms = TwoDoubles{value, value} * gains;
+  out[0] = float(double(out[0]) + terms[0]);
+  out[1] = float(double(out[1]) + terms[1]);
+}
 
-// Constant gains, two frames per pass.
-int64_t MixSteady(float* out, int32_t frames, const int16_t* data, int64_t position, int64_t step,
-                  float gainLeft, float gainRight) {
-  for (; frames >= 2; frames -= 2, out += 4) {
-    const double first = Interpolate(data, position);
-    position = Advance(position, step);
-    const double second = Interpolate(data, position);
-    position = Advance(position, step);
-    AddScaled(out + 0, first, gainLeft);
-    AddScaled(out + 1, first, gainRight);
-    AddScaled(out + 2, second, gainLeft);
-    AddScaled(out + 3, second, gainRight);
+// The two inner loops are kept out of line: each gets the registers to itself, and the
+// size-limited 32-bit build stays smaller than with them inlined into MixVoice.
+
+// Constant gains. Scaled by 2^-31, they take the value times 2^31 as it is: the same
+// exact product as the value times the gain, so the same rounding. One frame per pass
+// lets the compiler treat the two sides of a frame as one pair.
+[[gnu::noinline]] int64_t MixSteady(float* out, int32_t frames, const int16_t* data, int64_t position,
+                                    int64_t step, float gainLeft, float gainRight) {
+  if (frames <= 0) return position;
+  const TwoDoubles gains = {double(gainLeft) * FractionScale, double(gainRight) * FractionScale};
+  const int64_t stride = EvenStride(step);
+  int64_t read = position & ~int64_t(1);
+  for (; frames > 0; --frames, out += 2, read += stride) {
+    AddFrame(out, double(InterpolateScaled(data, read)), gains);
   }
-  if (frames > 0) {
-    const double value = Interpolate(data, position);
-    position = Advance(position, step);
-    AddScaled(out + 0, value, gainLeft);
-    AddScaled(out + 1, value, gainRight);
-  }
-  return position;
+  return read - stride + step;
 }
 
 // Stepping gains, one frame per pass.
-int64_t MixRamped(float* out, int32_t frames, const int16_t* data, int64_t position, int64_t step,
-                  float& gainLeft, float& gainRight, const Ramp& ramp) {
-  for (; frames > 0; --frames, out += 2) {
-    const double value = Interpolate(data, position);
-    position = Advance(position, step);
-    AddScaled(out + 0, value, gainLeft);
-    gainLeft += ramp.stepLeft;
-    AddScaled(out + 1, value, gainRight);
-    gainRight += ramp.stepRight;
+[[gnu::noinline]] int64_t MixRamped(float* out, int32_t frames, const int16_t* data, int64_t position,
+                                    int64_t step, float& gainLeft, float& gainRight, const Ramp& ramp) {
+  if (frames <= 0) return position;
+  const int64_t stride = EvenStride(step);
+  int64_t read = position & ~int64_t(1);
+  // Local copies: the sums written through out could otherwise be the gains.
+  float left = gainLeft, right = gainRight;
+  const float stepLeft = ramp.stepLeft, stepRight = ramp.stepRight;
+  for (; frames > 0; --frames, out += 2, read += stride) {
+    AddFrame(out, double(InterpolateScaled(data, read)) * FractionScale, TwoDoubles{left, right});
+    left += stepLeft;
+    right += stepRight;
   }
-  return position;
+  gainLeft = left;
+  gainRight = right;
+  return read - stride + step;
 }
 
 // Forward loop: back by whole loop lengths until below the loop end, at least once,
@@ -303,7 +332,13 @@ void MixVoice(Voice& voice, float* out, int32_t frames) {
     } else {
       const float gainLeft = float(voice.targetLeft) * GainScale;
       const float gainRight = float(voice.targetRight) * GainScale;
-      position = MixSteady(out, count, sample.data, position, signedStep, gainLeft, gainRight);
+      // A released voice plays on at no gain until its sample ends: adding its zeros would
+      // change no sum, so only its position moves.
+      if (gainLeft == 0.0f && gainRight == 0.0f) {
+        position = AdvanceSilently(position, signedStep, count);
+      } else {
+        position = MixSteady(out, count, sample.data, position, signedStep, gainLeft, gainRight);
+      }
     }
     out += 2 * count;
     frames -= count;
@@ -316,11 +351,34 @@ void MixVoice(Voice& voice, float* out, int32_t frames) {
   }
 }
 
-// Limited first, so that the rounding bias stays exact.
-int16_t RoundToPcm16(float value) {
+// Limited first, so that the rounding bias stays exact; NaN fails the first test and
+// becomes -32768.
+inline int16_t RoundToPcm16(float value) {
   value = value > -32768.0f ? value : -32768.0f;
   value = value < 32767.0f ? value : 32767.0f;
-  return int16_t((value + FloatRoundingBias) - FloatRoundingBias);
+  return int16_t(int32_t((value + FloatRoundingBias) - FloatRoundingBias));
+}
+
+// RoundToPcm16 on four values at once: the same tests, selections and rounding, without
+// the branches the compiler makes of the scalar form.
+inline FourInts RoundFourToIntegers(const float* src) {
+  const FourFloats low = {-32768.0f, -32768.0f, -32768.0f, -32768.0f};
+  const FourFloats high = {32767.0f, 32767.0f, 32767.0f, 32767.0f};
+  const FourFloats bias = {FloatRoundingBias, FloatRoundingBias, FloatRoundingBias, FloatRoundingBias};
+  FourFloats value;
+  std::memcpy(&value, src, sizeof value);
+  value = value > low ? value : low;
+  value = value < high ? value : high;
+  value = (value + bias) - bias;
+  return __builtin_convertvector(value, FourInts);
+}
+
+// Once limited, each integer fits 16 bits whole.
+inline void RoundFourFramesToPcm16(int16_t* dst, const float* src) {
+  const EightInts whole =
+      __builtin_shufflevector(RoundFourToIntegers(src), RoundFourToIntegers(src + 4), 0, 1, 2, 3, 4, 5, 6, 7);
+  const EightShorts result = __builtin_convertvector(whole, EightShorts);
+  std::memcpy(dst, &result, sizeof result);
 }
 
 }  // namespace
@@ -336,5 +394,7 @@ void MixVoices(float* out, int32_t frames) {
 void ConvertToPcm16(int16_t* dst, const float* src, int32_t frames) {
   if (dst == nullptr || src == nullptr || frames <= 0) return;
   const uint32_t count = uint32_t(frames) * 2;
-  for (uint32_t i = 0; i < count; ++i) dst[i] = RoundToPcm16(src[i]);
+  uint32_t i = 0;
+  for (; count - i >= 8; i += 8) RoundFourFramesToPcm16(dst + i, src + i);
+  for (; i < count; ++i) dst[i] = RoundToPcm16(src[i]);
 }

@@ -1,6 +1,7 @@
 // bench_mixer: the mixer's cost for a fixed set of looping voices, in nanoseconds per
 // voice-frame and as a multiple of real time at 44100 frames per second, with and
-// without volume ramps, and the cost of the conversion to 16-bit PCM.
+// without volume ramps, for released voices that play on at no gain, and the cost of the
+// conversion to 16-bit PCM.
 //
 //   bench_mixer [--seconds S] [--voices N]
 #include <chrono>
@@ -77,6 +78,16 @@ void SetUpVoices(Sample& sample, int voices) {
   }
 }
 
+// Every voice released and its ramp to silence over, as voices are after a note-off
+// until their samples end.
+void SilenceVoices(int voices) {
+  for (int v = 0; v < voices; ++v) {
+    Voice& voice = voiceTable[v];
+    voice.targetLeft = voice.targetRight = 0;
+    voice.currentLeft = voice.currentRight = 0;
+  }
+}
+
 // New targets for every voice, so each starts a ramp on its next stretch.
 void MoveTargets(int voices, int round) {
   for (int v = 0; v < voices; ++v) {
@@ -91,6 +102,7 @@ struct Case {
   uint8_t loopMode;
   int runFrames;    // frames per MixVoices call
   bool newTargets;  // before every call
+  bool silent;      // every voice at no gain
 };
 
 double Seconds(std::chrono::steady_clock::duration duration) {
@@ -100,6 +112,7 @@ double Seconds(std::chrono::steady_clock::duration duration) {
 // Mixes the case's audio once and returns the wall time in seconds.
 double RunCase(const Case& c, const Options& options, BenchSample& sample, std::vector<float>& mix) {
   SetUpVoices(sample.sample, options.voices);
+  if (c.silent) SilenceVoices(options.voices);
   const int64_t totalFrames = int64_t(options.seconds * OutputRate);
   const auto start = std::chrono::steady_clock::now();
   int round = 0;
@@ -134,10 +147,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Case cases[] = {
-      {"forward loop, steady gains", LoopForward, TickFrames, false},
-      {"forward loop, new gains every tick", LoopForward, TickFrames, true},
-      {"forward loop, ramping every frame", LoopForward, 128, true},
-      {"ping-pong loop, steady gains", LoopPingPong, TickFrames, false},
+      {"forward loop, steady gains", LoopForward, TickFrames, false, false},
+      {"forward loop, new gains every tick", LoopForward, TickFrames, true, false},
+      {"forward loop, ramping every frame", LoopForward, 128, true, false},
+      {"ping-pong loop, steady gains", LoopPingPong, TickFrames, false, false},
+      {"ping-pong loop, released (no gain)", LoopPingPong, TickFrames, false, true},
   };
   std::vector<float> mix(2 * TickFrames);
   std::printf("%d voices, %.0f s of audio at %d Hz per run, best of %d runs\n", options.voices,
