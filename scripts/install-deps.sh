@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake g++ pkg-config libgtest-dev libgmock-dev libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
   fonts-liberation libosmesa6-dev libglu1-mesa-dev libpng-dev g++-mingw-w64-i686 xvfb xdotool x11-utils
-  imagemagick wine wine32:i386 libopenmpt-dev openmpt123 libxmp-dev ffmpeg sox clang libclang-rt-14-dev)
+  imagemagick wine wine32:i386 libopenmpt-dev openmpt123 libxmp-dev ffmpeg sox clang libclang-rt-14-dev
+  libcli11-dev libsndfile1-dev emscripten chromium-headless-shell)
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 missing=()
