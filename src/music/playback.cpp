@@ -75,17 +75,22 @@ void RenderBlock() {
   if (writeBlock == blockCount) writeBlock = 0;
 }
 
+void RenderFinishedBlocks() {
+  if (!ringBuffer) return;
+  int32_t playing = PlayingBlock();
+  while (writeBlock != playing) {
+    renderingBlock = 1;
+    RenderBlock();
+    int32_t next = audibleBlock + 1;
+    audibleBlock = next == blockCount ? 0 : next;
+    renderingBlock = 0;
+  }
+}
+
 int MixingThread() {
   threadDone = 0;
   while (!stopRequested) {
-    int32_t playing = PlayingBlock();
-    while (writeBlock != playing) {
-      renderingBlock = 1;
-      RenderBlock();
-      int32_t next = audibleBlock + 1;
-      audibleBlock = next == blockCount ? 0 : next;
-      renderingBlock = 0;
-    }
+    RenderFinishedBlocks();
     SleepMilliseconds(5);
   }
   threadDone = 1;

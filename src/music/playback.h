@@ -28,5 +28,9 @@ bool RenderingBlock();
 
 // Renders ring block writeBlock and advances it. PlaySong and the mixing thread only.
 void RenderBlock();
+// Renders again, in ring order, every block the output has finished since the last call,
+// never the one it plays; nothing while stopped. The mixing thread calls it on every poll;
+// where there is no thread (the web page) the audio side calls it after each run it played.
+void RenderFinishedBlocks();
 // The mixing thread's function.
 int MixingThread();
