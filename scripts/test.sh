@@ -5,6 +5,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 ctest --preset linux -j "$(nproc)" --timeout 900
+# The web build, tested against the native tree's programs.
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$(nproc)"
+ctest --preset web -j "$(nproc)" --timeout 900
 # Sanitizer runs, the fuzzer and the comparison with peer players on real files.
 for extra in waveout tsan fuzz corpus; do
   if [ -x "scripts/$extra.sh" ]; then

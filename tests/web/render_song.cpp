@@ -1,0 +1,81 @@
+// The carried song rendered by the web build's player under node, as the page plays it: the
+// play position moved by hand one ring block at a time, the page's refill entry after each
+// move. Writes raw 16-bit stereo and prints the render speed as a multiple of real time.
+//   render_song FRAMES OUT.raw
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "music/loader.h"
+#include "music/memory_file.h"
+#include "music/playback.h"
+#include "music/settings.h"
+#include "music/song_file.h"
+#include "platform/web/page_audio.h"
+
+namespace {
+
+constexpr int32_t ringBlockFrames = (outputRate * 20 / 1000 + 3) & ~3;
+
+// Reads frames from the ring at the play position, wrapping at its end, then reports them played.
+void PlayFromRing(int16_t* out, uint32_t frames) {
+  const uint8_t* ring = reinterpret_cast<const uint8_t*>(PageAudioRing());
+  uint32_t ringBytes = PageAudioRingBytes();
+  uint8_t* to = reinterpret_cast<uint8_t*>(out);
+  uint32_t left = frames * 4;
+  uint32_t offset = PageAudioRingOffset();
+  while (left > 0) {
+    uint32_t run = ringBytes - offset < left ? ringBytes - offset : left;
+    memcpy(to, ring + offset, run);
+    to += run;
+    left -= run;
+    offset = offset + run == ringBytes ? 0 : offset + run;
+  }
+  PageAudioPlayed(frames * 4);
+  RenderFinishedBlocks();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char* end = nullptr;
+  long long frames = argc == 3 ? strtoll(argv[1], &end, 10) : -1;
+  if (argc != 3 || frames < 0 || *end != '\0') {
+    fputs("usage: render_song FRAMES OUT.raw\n", stderr);
+    return 2;
+  }
+  SetFileCallbacks(MemoryOpen, MemoryClose, MemoryRead, MemorySeek, MemoryTell);
+  Song* song = LoadSong("song.xm");
+  if (!song) {
+    fprintf(stderr, "render_song: the carried song does not load: %s\n", LastLoadError());
+    return 1;
+  }
+  if (!PlaySong(song) || !PageAudioRing()) {
+    fputs("render_song: the player did not start on the page's audio output\n", stderr);
+    return 1;
+  }
+  std::vector<int16_t> pcm(size_t(frames) * 2);
+  double start = emscripten_get_now();
+  for (long long done = 0; done < frames;) {
+    uint32_t run = uint32_t(frames - done < ringBlockFrames ? frames - done : ringBlockFrames);
+    PlayFromRing(pcm.data() + done * 2, run);
+    done += run;
+  }
+  double seconds = (emscripten_get_now() - start) / 1000.0;
+  FreeSong(song);
+
+  FILE* out = fopen(argv[2], "wb");
+  bool written = out && fwrite(pcm.data(), 4, size_t(frames), out) == size_t(frames);
+  if (out) written = fclose(out) == 0 && written;
+  if (!written) {
+    fprintf(stderr, "render_song: %s: writing failed\n", argv[2]);
+    return 1;
+  }
+  double songSeconds = double(frames) / outputRate;
+  printf("wasm render: %.1f s of song in %.3f s, %.1f x real time\n", songSeconds, seconds,
+         seconds > 0 ? songSeconds / seconds : 0.0);
+  return 0;
+}
