@@ -12,10 +12,11 @@
 
 #include "music/channels.h"
 
+namespace {
+
+// The ramp length and its inverse as a float, which the ramp steps are computed with.
 int32_t rampFrames = 128;
 float rampFramesInverse = 1.0f / 128.0f;
-
-namespace {
 
 constexpr int64_t FrameUnit = int64_t(1) << 32;       // one frame in 32.32 units
 constexpr float GainScale = 1.0f / 255.0f;            // a side target of 255 is a gain of 1
@@ -382,6 +383,11 @@ inline void RoundFourFramesToPcm16(int16_t* dst, const float* src) {
 }
 
 }  // namespace
+
+void SetRampFrames(int32_t frames) {
+  rampFrames = frames > 1 ? frames : 1;
+  rampFramesInverse = 1.0f / float(rampFrames);
+}
 
 void MixVoices(float* out, int32_t frames) {
   if (out == nullptr || frames <= 0) return;

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-// Volume ramp length in output frames and its inverse; PlaySong sets them.
-extern int32_t rampFrames;
-extern float rampFramesInverse;
+// Sets the length of every volume ramp in output frames (128 at 44100 Hz; at least 1).
+// PlaySong calls it before the first block; never while MixVoices runs.
+void SetRampFrames(int32_t frames);
 
 // Adds the next frames of voiceTable entries 0..63 into out (stereo float pairs).
 // Rendering thread only, between ticks; never allocates.

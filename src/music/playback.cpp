@@ -104,8 +104,7 @@ bool PlaySong(Song* song) {
 
   blockFrames = (outputRate * 20 / 1000 + 3) & ~3;
   ringFrames = (bufferLength / 20) * blockFrames * 2;
-  rampFrames = outputRate * 128 / 44100;
-  rampFramesInverse = 1.0f / float(rampFrames);
+  SetRampFrames(outputRate * 128 / 44100);
   blockCount = ringFrames / blockFrames;
 
   ResetChannelsAndVoices(song);

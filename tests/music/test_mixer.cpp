@@ -74,8 +74,7 @@ class MixerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memset(voiceTable, 0, sizeof voiceTable);
-    rampFrames = 128;
-    rampFramesInverse = 1.0f / 128.0f;
+    SetRampFrames(128);
   }
 
   // A voice already at its targets, as between ramps.

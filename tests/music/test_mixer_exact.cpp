@@ -101,8 +101,7 @@ class MixerExact : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memset(voiceTable, 0, sizeof voiceTable);
-    rampFrames = 128;
-    rampFramesInverse = 1.0f / 128.0f;
+    SetRampFrames(128);
   }
 };
 
