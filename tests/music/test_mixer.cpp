@@ -11,6 +11,7 @@
 
 #include "music/channels.h"
 #include "music/mixer.h"
+#include "music/test_mixer_fixture.h"
 
 namespace {
 
@@ -19,13 +20,8 @@ constexpr int CanaryFrames = 16;
 constexpr uint32_t Half = 0x80000000u;
 constexpr uint32_t Quarter = 0x40000000u;
 
-// A sample whose data holds length + 8 frames, inside a buffer whose frames before and
-// after are loud, so any read outside the data shows in the mix.
-struct TestSample {
-  std::vector<int16_t> storage;
-  Sample sample = {};
-};
-
+// A sample whose data holds length + the guard frames, inside a buffer whose frames
+// before and after are loud, so any read outside the data shows in the mix.
 std::unique_ptr<TestSample> MakeSample(const std::vector<int16_t>& frames, uint8_t loopMode = LoopNone,
                                        uint32_t loopStart = 0, uint32_t loopLength = 0) {
   auto made = std::make_unique<TestSample>();
@@ -34,20 +30,7 @@ std::unique_ptr<TestSample> MakeSample(const std::vector<int16_t>& frames, uint8
   int16_t* data = made->storage.data() + CanaryFrames;
   std::fill(data, data + length + SampleGuardFrames, int16_t(0));
   std::copy(frames.begin(), frames.end(), data);
-  Sample& sample = made->sample;
-  sample.data = data;
-  sample.length = length;
-  sample.loopMode = loopMode;
-  sample.bits = 16;
-  if (loopMode == LoopNone) {
-    sample.loopStart = 0;
-    sample.loopLength = length;
-  } else {
-    sample.loopStart = loopStart;
-    sample.loopLength = loopLength;
-    const uint32_t end = loopStart + loopLength;
-    data[end] = loopMode == LoopForward ? data[loopStart] : data[end - 1];
-  }
+  SetLoadedSample(made->sample, data, length, loopMode, loopStart, loopLength);
   return made;
 }
 
@@ -70,32 +53,11 @@ float SteadyValue(double frame, int32_t target) {
   return float(frame * double(float(target) * (1.0f / 255.0f)));
 }
 
-class MixerTest : public ::testing::Test {
+class MixerTest : public MixerFixture {
  protected:
-  void SetUp() override {
-    std::memset(voiceTable, 0, sizeof voiceTable);
-    SetRampFrames(128);
-  }
-
-  // A voice already at its targets, as between ramps.
-  static Voice& SteadyVoice(int slot, Sample& sample, int32_t left, int32_t right) {
-    Voice& voice = voiceTable[slot];
-    voice.slot = slot;
-    voice.sample = &sample;
-    voice.targetLeft = left;
-    voice.targetRight = right;
-    voice.currentLeft = left * 256;
-    voice.currentRight = right * 256;
-    voice.rampTargetLeft = left;
-    voice.rampTargetRight = right;
-    voice.stepInteger = 1;
-    voice.direction = VoiceForward;
-    return voice;
-  }
-
   // A voice just started: its gains are 0 and it ramps up to its targets.
   static Voice& StartedVoice(int slot, Sample& sample, int32_t left, int32_t right) {
-    Voice& voice = SteadyVoice(slot, sample, left, right);
+    Voice& voice = PlaceVoice(slot, sample, left, right);
     voice.currentLeft = voice.currentRight = 0;
     return voice;
   }
@@ -151,7 +113,7 @@ TEST_F(MixerTest, RampFromSilenceTakesExactly128FramesWhereverTheRunsSplit) {
 
 TEST_F(MixerTest, ReleasedVoiceRampsToSilenceThenRunsSilentlyToItsEnd) {
   auto sample = MakeSample(Constant(1000, 1000));
-  Voice& voice = SteadyVoice(0, sample->sample, 63, 63);
+  Voice& voice = PlaceVoice(0, sample->sample, 63, 63);
   voice.targetLeft = voice.targetRight = 0;
   const float steady = SteadyValue(1000, 63);
 
@@ -177,7 +139,7 @@ TEST_F(MixerTest, RampOfOneSideKeepsTheOtherGainConstant) {
   for (const Case& c : cases) {
     SetUp();
     auto sample = MakeSample(Constant(64, 1000), LoopForward, 0, 64);
-    Voice& voice = SteadyVoice(0, sample->sample, 63, 63);
+    Voice& voice = PlaceVoice(0, sample->sample, 63, 63);
     voice.targetLeft = c.left;
     voice.targetRight = c.right;
     std::vector<float> out = Mix(200);
@@ -243,7 +205,7 @@ TEST_F(MixerTest, SteadyVoiceAddsItsScaledFramesToWhatTheBufferHolds) {
   for (const Case& c : cases) {
     SetUp();
     auto sample = MakeSample(Constant(64, 1000), LoopForward, 0, 64);
-    SteadyVoice(5, sample->sample, c.left, c.right);
+    PlaceVoice(5, sample->sample, c.left, c.right);
     std::vector<float> out(2 * 10, 5.0f);
     MixVoices(out.data(), 10);
     for (int frame = 0; frame < 10; ++frame) {
@@ -276,7 +238,7 @@ TEST_F(MixerTest, ForwardLoopTurnKeepsTheFraction) {
   for (const Case& c : cases) {
     SetUp();
     auto sample = MakeSample(Ramp(100, 10), LoopForward, 52, 32);
-    Voice& voice = SteadyVoice(0, sample->sample, 255, 255);
+    Voice& voice = PlaceVoice(0, sample->sample, 255, 255);
     SetPosition(voice, c.position, c.fraction);
     SetStep(voice, c.stepInteger, c.stepFraction);
     Mix(c.frames);
@@ -288,7 +250,7 @@ TEST_F(MixerTest, ForwardLoopTurnKeepsTheFraction) {
 
 TEST_F(MixerTest, ForwardLoopGoesOnWithTheFramesAfterTheLoopStart) {
   auto sample = MakeSample(Ramp(100, 10), LoopForward, 52, 32);
-  Voice& voice = SteadyVoice(0, sample->sample, 255, 255);
+  Voice& voice = PlaceVoice(0, sample->sample, 255, 255);
   SetPosition(voice, 83, Half);
   std::vector<float> out = Mix(3);
   EXPECT_EQ(out[0], 675.0f);  // 83.5: between frame 83 (830) and the copy of frame 52 (520)
@@ -316,7 +278,7 @@ TEST_F(MixerTest, PingPongTurnMirrorsOneUnitInsideTheBoundary) {
   for (const Case& c : cases) {
     SetUp();
     auto sample = MakeSample(Ramp(40, 10), LoopPingPong, 10, 20);
-    Voice& voice = SteadyVoice(0, sample->sample, 255, 255);
+    Voice& voice = PlaceVoice(0, sample->sample, 255, 255);
     SetPosition(voice, c.position, c.fraction, c.direction);
     SetStep(voice, c.stepFraction == 0 ? 1 : 0, c.stepFraction);
     Mix(c.frames);
@@ -346,7 +308,7 @@ TEST_F(MixerTest, LoopFromFrameZeroNeverReadsBeforeTheData) {
   for (const Case& c : cases) {
     SetUp();
     auto sample = MakeSample(Constant(16, 0), c.mode, 0, 16);
-    Voice& voice = SteadyVoice(0, sample->sample, 255, 255);
+    Voice& voice = PlaceVoice(0, sample->sample, 255, 255);
     SetPosition(voice, c.position, c.fraction, c.direction);
     SetStep(voice, c.stepInteger, c.stepFraction);
     std::vector<float> out = Mix(64);
@@ -369,7 +331,7 @@ TEST_F(MixerTest, SampleWithoutLoopStopsAfterItsLastFrame) {
   for (const Case& c : cases) {
     SetUp();
     auto sample = MakeSample({100, 200, 300, 400});
-    Voice& voice = SteadyVoice(7, sample->sample, 255, 255);
+    Voice& voice = PlaceVoice(7, sample->sample, 255, 255);
     SetStep(voice, c.stepFraction == 0 ? 1 : 0, c.stepFraction);
     std::vector<float> out = Mix(12);
     for (size_t frame = 0; frame < 12; ++frame) {
@@ -404,7 +366,7 @@ TEST_F(MixerTest, VoiceThatDoesNotFitItsSampleStopsWithoutReadingIt) {
     SetUp();
     auto sample = MakeSample(Constant(100, 0));
     SetLoop(sample->sample, c.mode, c.loopStart, c.loopLength);
-    Voice& voice = SteadyVoice(0, sample->sample, 255, 255);
+    Voice& voice = PlaceVoice(0, sample->sample, 255, 255);
     SetPosition(voice, c.position, c.fraction, c.direction);
     std::vector<float> out = Mix(300);
     for (float value : out) ASSERT_EQ(value, 0.0f) << c.name;
@@ -443,7 +405,7 @@ TEST_F(MixerTest, VoiceThatCannotTurnStopsAtItsBoundary) {
     SetUp();
     auto sample = MakeSample(Constant(20, 100));
     SetLoop(sample->sample, c.mode, c.loopStart, c.loopLength);
-    Voice& voice = SteadyVoice(0, sample->sample, 255, 255);
+    Voice& voice = PlaceVoice(0, sample->sample, 255, 255);
     SetPosition(voice, c.position, 0, c.direction);
     std::vector<float> out = Mix(30);
     EXPECT_EQ(out[2 * (c.framesPlayed - 1)], 100.0f) << c.name;
@@ -499,9 +461,9 @@ TEST_F(MixerTest, StepsBeyondTheFrameCountFormPlayAtTheFastestThatFits) {
   auto reference = MakeSample(Ramp(1000, 30), LoopForward, 100, 700);
   for (int32_t stepInteger : {256, 300, 1 << 30, -5}) {
     SetUp();
-    Voice& voice = SteadyVoice(0, sample->sample, 255, 0);
+    Voice& voice = PlaceVoice(0, sample->sample, 255, 0);
     SetStep(voice, stepInteger, 12345);
-    Voice& fastest = SteadyVoice(1, reference->sample, 0, 255);
+    Voice& fastest = PlaceVoice(1, reference->sample, 0, 255);
     SetStep(fastest, 255, 0xFFFFFFFFu);
     std::vector<float> out = Mix(500);
     for (int frame = 0; frame < 500; ++frame) ASSERT_EQ(out[2 * frame], out[2 * frame + 1]) << stepInteger;
@@ -513,7 +475,7 @@ TEST_F(MixerTest, StepsBeyondTheFrameCountFormPlayAtTheFastestThatFits) {
 
 TEST_F(MixerTest, FastStepOnAShortPingPongLoopStaysInsideIt) {
   auto sample = MakeSample(Ramp(200, 100), LoopPingPong, 100, 3);
-  Voice& voice = SteadyVoice(0, sample->sample, 255, 255);
+  Voice& voice = PlaceVoice(0, sample->sample, 255, 255);
   SetPosition(voice, 100, 0);
   SetStep(voice, 200, 0x4CCCCCCDu);
   for (int call = 0; call < 50; ++call) {
@@ -526,7 +488,7 @@ TEST_F(MixerTest, FastStepOnAShortPingPongLoopStaysInsideIt) {
 
 TEST_F(MixerTest, StepTooSmallForTheFrameCountFormStillTurnsAtTheBoundary) {
   auto sample = MakeSample(Ramp(100, 10), LoopForward, 52, 32);
-  Voice& voice = SteadyVoice(0, sample->sample, 255, 255);
+  Voice& voice = PlaceVoice(0, sample->sample, 255, 255);
   SetPosition(voice, 83, 0xFFFFFF00u);  // 256 units before the loop end
   SetStep(voice, 0, 100);
   Mix(3);
@@ -547,8 +509,8 @@ TEST_F(MixerTest, SplittingARunChangesNothingWithoutARamp) {
   auto pingPong = MakeSample(frames, LoopPingPong, 17, 150);
   auto mixAll = [&](const std::vector<int>& pieces) {
     SetUp();
-    SetStep(SteadyVoice(0, forward->sample, 63, 120), 1, Half);
-    SetStep(SteadyVoice(40, pingPong->sample, 127, 9), 0, 0xC0000000u);
+    SetStep(PlaceVoice(0, forward->sample, 63, 120), 1, Half);
+    SetStep(PlaceVoice(40, pingPong->sample, 127, 9), 0, 0xC0000000u);
     std::vector<float> out(2 * 1500, 0.0f);
     int at = 0;
     for (int piece : pieces) {
@@ -564,11 +526,11 @@ TEST_F(MixerTest, SplittingARunChangesNothingWithoutARamp) {
 
 TEST_F(MixerTest, OnlyTheFirst64VoicesAreMixed) {
   auto sample = MakeSample(Constant(64, 1000), LoopForward, 0, 64);
-  SteadyVoice(64, sample->sample, 63, 63);
-  SteadyVoice(255, sample->sample, 63, 63);
+  PlaceVoice(64, sample->sample, 63, 63);
+  PlaceVoice(255, sample->sample, 63, 63);
   std::vector<float> out = Mix(4);
   for (float value : out) EXPECT_EQ(value, 0.0f);
-  SteadyVoice(63, sample->sample, 63, 63);
+  PlaceVoice(63, sample->sample, 63, 63);
   out = Mix(4);
   for (float value : out) EXPECT_EQ(value, SteadyValue(1000, 63));
 }
@@ -576,7 +538,7 @@ TEST_F(MixerTest, OnlyTheFirst64VoicesAreMixed) {
 TEST_F(MixerTest, NoFramesChangeNothing) {
   auto sample = MakeSample(Constant(64, 1000), LoopForward, 0, 64);
   StartedVoice(0, sample->sample, 63, 20);
-  SteadyVoice(9, sample->sample, 63, 63).targetLeft = 0;
+  PlaceVoice(9, sample->sample, 63, 63).targetLeft = 0;
   Voice before[VoiceTableSize];
   std::memcpy(before, voiceTable, sizeof before);
   std::vector<float> out(8, 1.5f);

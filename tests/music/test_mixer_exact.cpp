@@ -12,15 +12,11 @@
 
 #include "music/channels.h"
 #include "music/mixer.h"
+#include "music/test_mixer_fixture.h"
 
 namespace {
 
 constexpr float GainScale = 1.0f / 255.0f;
-
-struct TestSample {
-  std::vector<int16_t> storage;
-  Sample sample = {};
-};
 
 // Loud random frames, so that a voice that adds anything it should not shows at once.
 std::unique_ptr<TestSample> MakeLoudSample(std::mt19937& random, uint32_t length, uint8_t loopMode,
@@ -30,43 +26,12 @@ std::unique_ptr<TestSample> MakeLoudSample(std::mt19937& random, uint32_t length
   for (uint32_t i = 0; i < length; ++i) made->storage[i] = int16_t(random());
   made->storage[0] = -32768;
   if (length > 1) made->storage[1] = 32767;
-  Sample& sample = made->sample;
-  sample.data = made->storage.data();
-  sample.length = length;
-  sample.loopStart = loopStart;
-  sample.loopLength = loopLength;
-  sample.loopMode = loopMode;
-  sample.bits = 16;
-  const uint32_t end = loopStart + loopLength;
-  if (loopMode == LoopForward) made->storage[end] = made->storage[loopStart];
-  if (loopMode == LoopPingPong) made->storage[end] = made->storage[end - 1];
+  SetLoadedSample(made->sample, made->storage.data(), length, loopMode, loopStart, loopLength);
   return made;
 }
 
 std::unique_ptr<TestSample> MakeLoudSample(std::mt19937& random, uint32_t length) {
   return MakeLoudSample(random, length, LoopNone, 0, length);
-}
-
-Voice& PlaceVoice(int slot, Sample& sample, int32_t left, int32_t right, int64_t position, int64_t step,
-                  int32_t direction = VoiceForward) {
-  Voice& voice = voiceTable[slot];
-  voice = Voice{};
-  voice.slot = slot;
-  voice.sample = &sample;
-  voice.targetLeft = voice.rampTargetLeft = left;
-  voice.targetRight = voice.rampTargetRight = right;
-  voice.currentLeft = left * 256;
-  voice.currentRight = right * 256;
-  voice.position = int32_t(position >> 32);
-  voice.positionFraction = uint32_t(position);
-  voice.stepInteger = int32_t(step >> 32);
-  voice.stepFraction = uint32_t(step);
-  voice.direction = direction;
-  return voice;
-}
-
-int64_t PositionOf(const Voice& voice) {
-  return int64_t(voice.position) * (int64_t(1) << 32) + voice.positionFraction;
 }
 
 // The per-frame rule: interpolate at the position with its lowest bit dropped, then clear
@@ -97,13 +62,7 @@ void ExpectSameFloats(const std::vector<float>& expected, const std::vector<floa
   }
 }
 
-class MixerExact : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::memset(voiceTable, 0, sizeof voiceTable);
-    SetRampFrames(128);
-  }
-};
+using MixerExact = MixerFixture;
 
 TEST_F(MixerExact, SteadyVoiceAddsEachFramesProductInDouble) {
   std::mt19937 random(77);
@@ -112,8 +71,8 @@ TEST_F(MixerExact, SteadyVoiceAddsEachFramesProductInDouble) {
   for (int round = 0; round < 200; ++round) {
     SetUp();
     const int frames = 1 + int(random() % 700);
-    const int64_t position = int64_t(random() % 1000) * (int64_t(1) << 32) + random();
-    const int64_t step = int64_t(random() % 4) * (int64_t(1) << 32) + random();
+    const int64_t position = int64_t(random() % 1000) * FrameUnit + random();
+    const int64_t step = int64_t(random() % 4) * FrameUnit + random();
     const int32_t left = int32_t(random() % 128);
     const int32_t right = round % 7 == 0 ? 0 : int32_t(1 + random() % 127);
     Voice& voice = PlaceVoice(int(random() % 64), made->sample, left, right, position, step);
@@ -142,8 +101,8 @@ TEST_F(MixerExact, RampingVoiceStepsItsGainsAfterEachFrame) {
   for (int round = 0; round < 200; ++round) {
     SetUp();
     const int frames = 1 + int(random() % 127);  // inside the ramp of 128 frames
-    const int64_t position = int64_t(random() % 3000) * (int64_t(1) << 32) + random();
-    const int64_t step = int64_t(random() % 3) * (int64_t(1) << 32) + random();
+    const int64_t position = int64_t(random() % 3000) * FrameUnit + random();
+    const int64_t step = int64_t(random() % 3) * FrameUnit + random();
     Voice& voice = PlaceVoice(int(random() % 64), made->sample, int32_t(random() % 128),
                               int32_t(random() % 128), position, step);
     // The left gain always differs from its target, so a ramp runs.
@@ -230,8 +189,8 @@ TEST_F(MixerExact, SilentVoiceTurnsAndStopsLikeAnAudibleOne) {
       auto silentSample = MakeLoudSample(random, c.length, c.loopMode, c.loopStart, c.loopLength);
       TestSample audibleSample = *silentSample;
       audibleSample.sample.data = audibleSample.storage.data();
-      const int64_t position = int64_t(random() % c.length) * (int64_t(1) << 32) + random();
-      const int64_t step = int64_t(random() % 6) * (int64_t(1) << 32) + random();
+      const int64_t position = int64_t(random() % c.length) * FrameUnit + random();
+      const int64_t step = int64_t(random() % 6) * FrameUnit + random();
       const int32_t direction = c.loopMode == LoopPingPong && random() % 2 ? VoiceBackward : VoiceForward;
       Voice& silent = PlaceVoice(3, silentSample->sample, 0, 0, position, step, direction);
       Voice& audible = PlaceVoice(40, audibleSample.sample, 90, 30, position, step, direction);
