@@ -1,0 +1,213 @@
+// Sound files through libsndfile, opened on descriptors of our own so that a refusal
+// carries the system's reason ("No such file or directory", "Is a directory").
+#include "common/sound_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr sf_count_t readChunkFrames = 65536;
+
+// The file as an error names it; "-" is a stream, not a file of that name.
+std::string Reason(const std::string& path, const char* stream, const std::string& why) {
+  return (path == "-" ? std::string(stream) : path) + ": " + why;
+}
+std::string ReadReason(const std::string& path, const std::string& why) { return Reason(path, "standard input", why); }
+std::string WriteReason(const std::string& path, const std::string& why) {
+  return Reason(path, "standard output", why);
+}
+
+SF_INFO FormatOf(SoundKind kind) {
+  SF_INFO info = {};
+  info.samplerate = soundRate;
+  info.channels = soundChannels;
+  switch (kind) {
+    case SoundKind::wav: info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
+    case SoundKind::flac: info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16; break;
+    case SoundKind::raw: info.format = SF_FORMAT_RAW | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE; break;
+  }
+  return info;
+}
+
+bool EndsWith(const std::string& text, const char* suffix) {
+  const size_t length = strlen(suffix);
+  if (text.size() < length) return false;
+  for (size_t i = 0; i < length; ++i)
+    if (tolower(static_cast<unsigned char>(text[text.size() - length + i])) != suffix[i]) return false;
+  return true;
+}
+
+// A descriptor for reading, or -1 with the reason; a directory opens but is no file.
+int OpenForReading(const std::string& path, std::string* error) {
+  if (path == "-") return STDIN_FILENO;
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    *error = ReadReason(path, strerror(errno));
+    return -1;
+  }
+  struct stat status = {};
+  if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    close(descriptor);
+    *error = ReadReason(path, strerror(EISDIR));
+    return -1;
+  }
+  return descriptor;
+}
+
+// The virtual file a WAV or FLAC meant for standard output is gathered in: libsndfile goes
+// back to its header when it closes, which a pipe cannot do.
+sf_count_t GatheredLength(void* data) { return sf_count_t(static_cast<SoundWriter*>(data)->gathered.size()); }
+
+sf_count_t GatheredSeek(sf_count_t offset, int whence, void* data) {
+  SoundWriter* writer = static_cast<SoundWriter*>(data);
+  const sf_count_t base = whence == SEEK_CUR ? writer->position
+                          : whence == SEEK_END ? sf_count_t(writer->gathered.size())
+                                               : 0;
+  if (base + offset < 0) return -1;
+  writer->position = base + offset;
+  return writer->position;
+}
+
+sf_count_t GatheredRead(void* buffer, sf_count_t count, void* data) {
+  SoundWriter* writer = static_cast<SoundWriter*>(data);
+  const sf_count_t size = sf_count_t(writer->gathered.size());
+  const sf_count_t available = writer->position < size ? size - writer->position : 0;
+  const sf_count_t taken = count < available ? count : available;
+  if (taken > 0) memcpy(buffer, writer->gathered.data() + writer->position, size_t(taken));
+  writer->position += taken;
+  return taken;
+}
+
+sf_count_t GatheredWrite(const void* buffer, sf_count_t count, void* data) {
+  SoundWriter* writer = static_cast<SoundWriter*>(data);
+  const size_t end = size_t(writer->position + count);
+  if (end > writer->gathered.size()) writer->gathered.resize(end);
+  memcpy(writer->gathered.data() + writer->position, buffer, size_t(count));
+  writer->position += count;
+  return count;
+}
+
+sf_count_t GatheredTell(void* data) { return static_cast<SoundWriter*>(data)->position; }
+
+bool WriteAll(int descriptor, const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t written = write(descriptor, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    count -= size_t(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+SoundKind SoundKindOf(const std::string& path) {
+  if (EndsWith(path, ".flac")) return SoundKind::flac;
+  if (EndsWith(path, ".raw")) return SoundKind::raw;
+  return SoundKind::wav;
+}
+
+bool ReadSoundFile(const std::string& path, SoundKind kind, std::vector<int16_t>* samples, std::string* error) {
+  const int descriptor = OpenForReading(path, error);
+  if (descriptor < 0) return false;
+  // Only a raw file needs its format told; the others say it in their header.
+  SF_INFO info = kind == SoundKind::raw ? FormatOf(kind) : SF_INFO{};
+  SNDFILE* file = sf_open_fd(descriptor, SFM_READ, &info, SF_FALSE);
+  bool ok = file != nullptr;
+  if (!ok) {
+    *error = ReadReason(path, std::string("not a sound file (") + sf_strerror(nullptr) + ")");
+  } else if (info.samplerate != soundRate || info.channels != soundChannels) {
+    *error = ReadReason(path, std::to_string(info.channels) + " channels at " + std::to_string(info.samplerate) +
+                              " Hz, not stereo at 44100 Hz");
+    ok = false;
+  } else {
+    samples->clear();
+    std::vector<int16_t> chunk(size_t(readChunkFrames * soundChannels));
+    for (sf_count_t got; (got = sf_readf_short(file, chunk.data(), readChunkFrames)) > 0;)
+      samples->insert(samples->end(), chunk.begin(), chunk.begin() + got * soundChannels);
+    if (sf_error(file) != SF_ERR_NO_ERROR) {
+      *error = ReadReason(path, sf_strerror(file));
+      ok = false;
+    }
+  }
+  if (file) sf_close(file);
+  if (descriptor != STDIN_FILENO) close(descriptor);
+  return ok;
+}
+
+bool OpenSoundWriter(const std::string& path, SoundKind kind, bool replace, SoundWriter* writer,
+                     std::string* error) {
+  *writer = SoundWriter();
+  writer->path = path;
+  SF_INFO info = FormatOf(kind);
+  if (path == "-") {
+    writer->toStandardOutput = true;
+    if (kind == SoundKind::raw) {
+      writer->file = sf_open_fd(STDOUT_FILENO, SFM_WRITE, &info, SF_FALSE);
+    } else {
+      SF_VIRTUAL_IO gathered = {GatheredLength, GatheredSeek, GatheredRead, GatheredWrite, GatheredTell};
+      writer->file = sf_open_virtual(&gathered, SFM_WRITE, &info, writer);
+    }
+    if (!writer->file) *error = WriteReason(path, sf_strerror(nullptr));
+    return writer->file != nullptr;
+  }
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
+  const int descriptor = open(path.c_str(), flags, 0666);
+  if (descriptor < 0) {
+    *error = WriteReason(path, errno == EEXIST ? "already exists (--force replaces it)" : strerror(errno));
+    return false;
+  }
+  writer->file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_TRUE);
+  if (!writer->file) {
+    *error = WriteReason(path, sf_strerror(nullptr));
+    close(descriptor);
+    unlink(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool WriteSoundFrames(SoundWriter* writer, const int16_t* samples, size_t frames, std::string* error) {
+  if (sf_writef_short(writer->file, samples, sf_count_t(frames)) == sf_count_t(frames)) return true;
+  *error = WriteReason(writer->path, sf_strerror(writer->file));
+  return false;
+}
+
+bool CloseSoundWriter(SoundWriter* writer, std::string* error) {
+  bool ok = true;
+  if (writer->file) {
+    // sf_close reports nothing of a failed last write, so the error state is asked first.
+    sf_write_sync(writer->file);
+    if (sf_error(writer->file) != SF_ERR_NO_ERROR) {
+      *error = WriteReason(writer->path, sf_strerror(writer->file));
+      ok = false;
+    }
+    if (sf_close(writer->file) != 0 && ok) {
+      *error = WriteReason(writer->path, "could not be closed");
+      ok = false;
+    }
+  }
+  if (ok && !writer->gathered.empty() && !WriteAll(STDOUT_FILENO, writer->gathered.data(), writer->gathered.size())) {
+    *error = WriteReason(writer->path, strerror(errno));
+    ok = false;
+  }
+  *writer = SoundWriter();
+  return ok;
+}
+
+bool WriteSoundFile(const std::string& path, SoundKind kind, bool replace, const std::vector<int16_t>& samples,
+                    std::string* error) {
+  SoundWriter writer;
+  if (!OpenSoundWriter(path, kind, replace, &writer, error)) return false;
+  const bool written = WriteSoundFrames(&writer, samples.data(), samples.size() / soundChannels, error);
+  std::string closing;
+  const bool closed = CloseSoundWriter(&writer, &closing);
+  if (written && !closed) *error = closing;
+  return written && closed;
+}

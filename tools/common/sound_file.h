@@ -1,0 +1,46 @@
+// Sound files of 16-bit stereo at 44100 Hz, read and written through libsndfile. The kind
+// follows the file name: ".flac" is FLAC, ".raw" headerless 16-bit little-endian, anything
+// else WAV. The name "-" is standard input or output. Every failure comes back as a reason
+// that names the file.
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int32_t soundRate = 44100;
+constexpr int32_t soundChannels = 2;
+
+enum class SoundKind { wav, flac, raw };
+
+// The kind a file of this name holds; "-" (standard input or output) is WAV.
+SoundKind SoundKindOf(const std::string& path);
+
+// Reads the whole file as interleaved left and right samples. Any sample encoding
+// libsndfile knows is accepted; the rate and channel count must be the ones above.
+bool ReadSoundFile(const std::string& path, SoundKind kind, std::vector<int16_t>* samples, std::string* error);
+
+// One sound file being written. Standard output gets a raw stream as it is written; WAV
+// and FLAC, whose headers are finished last, are gathered and written out on closing.
+struct SoundWriter {
+  SNDFILE* file = nullptr;
+  std::string path;
+  bool toStandardOutput = false;
+  std::vector<uint8_t> gathered;  // a WAV or FLAC file meant for standard output
+  int64_t position = 0;           // where libsndfile writes next within gathered
+};
+
+// Opens the file for writing; an existing file is replaced only when replace is set, so a
+// mistyped name never overwrites a recording. No file is created on failure.
+bool OpenSoundWriter(const std::string& path, SoundKind kind, bool replace, SoundWriter* writer,
+                     std::string* error);
+bool WriteSoundFrames(SoundWriter* writer, const int16_t* samples, size_t frames, std::string* error);
+// Finishes the header and closes; the writer is reusable afterwards.
+bool CloseSoundWriter(SoundWriter* writer, std::string* error);
+
+// Opens, writes all the samples and closes.
+bool WriteSoundFile(const std::string& path, SoundKind kind, bool replace, const std::vector<int16_t>& samples,
+                    std::string* error);
