@@ -106,25 +106,31 @@ int CaptureStills(const std::vector<double>& times, const std::string& folder, i
   return status;
 }
 
-int CaptureVideo(const std::string& output, int fps, double seconds) {
-  if (!HaveFfmpeg()) {
-    std::fprintf(
-        stderr,
-        "quillmere-capture: ffmpeg is not installed (not found on PATH); the video needs it to encode "
-        "H.264 and the sound track. On Debian: apt-get install ffmpeg\n");
-    return 1;
-  }
+namespace {
+
+bool CheckFfmpeg() {
+  if (HaveFfmpeg()) return true;
+  std::fprintf(stderr,
+               "quillmere-capture: ffmpeg is not installed (not found on PATH); the video needs it to encode "
+               "H.264 and the sound track. On Debian: apt-get install ffmpeg\n");
+  return false;
+}
+
+// The frame count of the video: the seconds asked for, or one pass of the song; 0 when the
+// song does not load.
+int64_t VideoFrames(int fps, double seconds) {
   if (seconds < 0) {
     const uint64_t passFrames = SongPassFrames(uint64_t(longestPassSeconds * CaptureRate));
     if (passFrames == 0) {
       std::fprintf(stderr, "quillmere-capture: the embedded song does not load\n");
-      return 1;
+      return 0;
     }
     seconds = double(passFrames) / CaptureRate;
   }
-  const int64_t frames = std::max<int64_t>(1, std::llround(seconds * fps));
-  const std::string videoOnly = output + ".video.mp4", soundTrack = output + ".sound.wav";
+  return std::max<int64_t>(1, std::llround(seconds * fps));
+}
 
+FILE* StartEncoder(const std::string& videoOnly, int fps) {
   char size[32];
   std::snprintf(size, sizeof size, "%dx%d", OffscreenWidth, OffscreenHeight);
   const std::string encode = "ffmpeg -loglevel error -y -f rawvideo -pixel_format rgba -video_size " +
@@ -133,22 +139,21 @@ int CaptureVideo(const std::string& output, int fps, double seconds) {
                              Quoted(videoOnly);
   std::signal(SIGPIPE, SIG_IGN);  // an encoder that dies shows as a failed write instead
   FILE* encoder = popen(encode.c_str(), "w");
-  if (!encoder) {
-    std::fprintf(stderr, "quillmere-capture: cannot start ffmpeg\n");
-    return 1;
-  }
+  if (!encoder) std::fprintf(stderr, "quillmere-capture: cannot start ffmpeg\n");
+  return encoder;
+}
 
+// Draws every frame into the encoder and gathers the sound played on the way, up to the
+// end of the last frame. Returns the exit code.
+int RenderFrames(FILE* encoder, int fps, int64_t frames, std::vector<int16_t>& sound) {
   CaptureSession session;
   std::string error;
   if (!StartCapture(session, fps, error)) {
     std::fprintf(stderr, "quillmere-capture: %s\n", error.c_str());
-    pclose(encoder);
     return 1;
   }
-  const auto start = std::chrono::steady_clock::now();
   std::vector<uint8_t> rgba(frameBytes);
-  std::vector<int16_t> sound;
-  sound.reserve(size_t(seconds * CaptureRate * 2) + 4096);
+  sound.reserve(size_t(frames * CaptureRate / fps * 2) + 4096);
   ProgressBar bar("video", frames);
   int status = 0;
   for (int64_t frame = 0; frame < frames; ++frame) {
@@ -171,6 +176,30 @@ int CaptureVideo(const std::string& output, int fps, double seconds) {
     status = 1;
   }
   StopCapture(session);
+  return status;
+}
+
+bool MuxSoundTrack(const std::string& videoOnly, const std::string& soundTrack, const std::string& output) {
+  const std::string mux = "ffmpeg -loglevel error -y -i " + Quoted(videoOnly) + " -i " + Quoted(soundTrack) +
+                          " -c:v copy -c:a aac -b:a 192k -shortest " + Quoted(output);
+  if (std::system(mux.c_str()) == 0) return true;
+  std::fprintf(stderr, "quillmere-capture: ffmpeg failed to add the sound track\n");
+  return false;
+}
+
+}  // namespace
+
+int CaptureVideo(const std::string& output, int fps, double seconds) {
+  if (!CheckFfmpeg()) return 1;
+  const int64_t frames = VideoFrames(fps, seconds);
+  if (frames == 0) return 1;
+  const std::string videoOnly = output + ".video.mp4", soundTrack = output + ".sound.wav";
+  FILE* encoder = StartEncoder(videoOnly, fps);
+  if (!encoder) return 1;
+
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<int16_t> sound;
+  int status = RenderFrames(encoder, fps, frames, sound);
   if (pclose(encoder) != 0 && status == 0) {
     std::fprintf(stderr, "quillmere-capture: ffmpeg failed to encode the frames\n");
     status = 1;
@@ -179,14 +208,7 @@ int CaptureVideo(const std::string& output, int fps, double seconds) {
     std::fprintf(stderr, "quillmere-capture: cannot write %s\n", soundTrack.c_str());
     status = 1;
   }
-  if (status == 0) {
-    const std::string mux = "ffmpeg -loglevel error -y -i " + Quoted(videoOnly) + " -i " +
-                            Quoted(soundTrack) + " -c:v copy -c:a aac -b:a 192k -shortest " + Quoted(output);
-    if (std::system(mux.c_str()) != 0) {
-      std::fprintf(stderr, "quillmere-capture: ffmpeg failed to add the sound track\n");
-      status = 1;
-    }
-  }
+  if (status == 0 && !MuxSoundTrack(videoOnly, soundTrack, output)) status = 1;
   std::remove(videoOnly.c_str());
   std::remove(soundTrack.c_str());
   if (status == 0) {
