@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "music/settings.h"
+#include "platform/audio_output.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ uint32_t PeriodFrequency(int32_t period, int32_t periodOffset, uint16_t songFlag
 void SetVoiceStep(Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags) {
   uint32_t frequency = PeriodFrequency(period, periodOffset, songFlags);
   if (frequency < uint32_t(LowestFrequency)) frequency = LowestFrequency;
-  const uint64_t rate = uint64_t(outputRate);
+  const uint64_t rate = uint64_t(OutputRate);
   uint64_t whole = frequency / rate;
   // The integer quotient also goes into the low bits of the dividend; that raises the
   // fraction by at most one unit of 2^-32 and keeps every build's step identical.

@@ -7,15 +7,11 @@
 #include "music/channels.h"
 #include "music/mixer.h"
 #include "music/sequencer.h"
-#include "music/settings.h"
 #include "music/song_file.h"
 #include "platform/audio_output.h"
 #include "platform/thread.h"
 
 // The player plays one song at a time; all of its state is here.
-static int32_t blockFrames;
-static int32_t ringFrames;
-static int32_t blockCount;
 static int32_t writeBlock;
 static std::atomic<int32_t> audibleBlock;
 static Song* currentSong;
@@ -33,27 +29,26 @@ static std::atomic<uint8_t> threadDone{1};
 // wraps at 2^32, which is no multiple of the ring, so the position inside the ring
 // moves by the difference of successive counts instead of being taken modulo.
 static uint32_t lastPlayedBytes;
-static uint32_t ringPlayOffset;  // bytes, 0 .. ringFrames * 4 - 1
+static uint32_t ringPlayOffset;  // bytes, 0 .. RingBytes - 1
 
 static int32_t PlayingBlock() {
   uint32_t played = AudioOutputPlayedBytes();
   uint32_t moved = played - lastPlayedBytes;
   lastPlayedBytes = played;
-  uint32_t ringBytes = uint32_t(ringFrames) * 4;
-  ringPlayOffset += moved % ringBytes;
-  if (ringPlayOffset >= ringBytes) ringPlayOffset -= ringBytes;
-  return int32_t(ringPlayOffset / 4 / uint32_t(blockFrames));
+  ringPlayOffset += moved % RingBytes;
+  if (ringPlayOffset >= RingBytes) ringPlayOffset -= RingBytes;
+  return int32_t(ringPlayOffset / RingBlockBytes);
 }
 
 void RenderBlock() {
   Song* song = currentSong;
-  int32_t base = writeBlock * blockFrames;
+  int32_t base = writeBlock * RingBlockFrames;
   float* mix = mixBuffer + base * 2;
-  for (int32_t i = 0; i < blockFrames * 2; ++i) mix[i] = 0.0f;
+  for (int32_t i = 0; i < RingBlockFrames * 2; ++i) mix[i] = 0.0f;
 
   int32_t done = 0;
   int32_t left = song->tickSamplesLeft;
-  while (done < blockFrames) {
+  while (done < RingBlockFrames) {
     if (left <= 0) {
       song->tickCallback(song);
       left = song->samplesPerTick;
@@ -61,7 +56,7 @@ void RenderBlock() {
       if (left < 1) left = 1;
     }
     int32_t run = left;
-    if (run > blockFrames - done) run = blockFrames - done;
+    if (run > RingBlockFrames - done) run = RingBlockFrames - done;
     MixVoices(mix + done * 2, run);
     done += run;
     left -= run;
@@ -69,10 +64,10 @@ void RenderBlock() {
   syncTable[writeBlock].order = uint8_t(song->order);
   syncTable[writeBlock].row = uint8_t(song->row);
   song->tickSamplesLeft = left;
-  ConvertToPcm16(ringBuffer + base * 2, mix, blockFrames);
+  ConvertToPcm16(ringBuffer + base * 2, mix, RingBlockFrames);
 
   writeBlock += 1;
-  if (writeBlock == blockCount) writeBlock = 0;
+  if (writeBlock == RingBlockCount) writeBlock = 0;
 }
 
 void RenderFinishedBlocks() {
@@ -82,7 +77,7 @@ void RenderFinishedBlocks() {
     renderingBlock = 1;
     RenderBlock();
     int32_t next = audibleBlock + 1;
-    audibleBlock = next == blockCount ? 0 : next;
+    audibleBlock = next == RingBlockCount ? 0 : next;
     renderingBlock = 0;
   }
 }
@@ -102,21 +97,18 @@ bool PlaySong(Song* song) {
   StopSong(song);
   if (!FileCallbacksInstalled()) return false;
 
-  blockFrames = (outputRate * 20 / 1000 + 3) & ~3;
-  ringFrames = (bufferLength / 20) * blockFrames * 2;
-  SetRampFrames(outputRate * 128 / 44100);
-  blockCount = ringFrames / blockFrames;
+  SetRampFrames(OutputRate * 128 / 44100);
 
   ResetChannelsAndVoices(song);
   ResetSongPosition(song);
   currentSong = song;
 
-  syncTable = static_cast<SyncEntry*>(calloc(size_t(blockCount), sizeof(SyncEntry)));
+  syncTable = static_cast<SyncEntry*>(calloc(size_t(RingBlockCount), sizeof(SyncEntry)));
   if (!syncTable) return false;
   if (!AudioOutputOpen()) return false;
 
-  ringBuffer = static_cast<int16_t*>(calloc(size_t(ringFrames), 4));
-  mixAllocation = calloc(size_t(ringFrames) * 8 + 256, 1);
+  ringBuffer = static_cast<int16_t*>(calloc(size_t(RingFrames), OutputFrameBytes));
+  mixAllocation = calloc(size_t(RingFrames) * 8 + 256, 1);
   if (!ringBuffer || !mixAllocation) {
     // Without its buffers the player would render through null pointers.
     StopSong(song);
@@ -128,7 +120,7 @@ bool PlaySong(Song* song) {
     RenderBlock();
   } while (writeBlock != 0);
 
-  AudioOutputStart(ringBuffer, uint32_t(ringFrames) * 4);
+  AudioOutputStart(ringBuffer, RingBytes);
   lastPlayedBytes = 0;
   ringPlayOffset = 0;
   stopRequested = 0;

@@ -6,6 +6,17 @@
 #include <cstdint>
 
 #include "music/song.h"
+#include "platform/audio_output.h"
+
+// The ring the output loops: blocks of 20 ms of frames rounded up to a multiple of 4
+// (884 at 44100 Hz), and as many as make twice BufferLength of sound, the latency
+// between rendering a block and hearing it.
+constexpr int32_t BufferLength = 1000;  // ms
+constexpr int32_t RingBlockFrames = (OutputRate * 20 / 1000 + 3) & ~3;
+constexpr int32_t RingBlockCount = BufferLength / 20 * 2;
+constexpr int32_t RingFrames = RingBlockCount * RingBlockFrames;
+constexpr uint32_t RingBlockBytes = uint32_t(RingBlockFrames) * OutputFrameBytes;
+constexpr uint32_t RingBytes = uint32_t(RingFrames) * OutputFrameBytes;
 
 // The order and row recorded for one ring block when it was rendered.
 struct SyncEntry {

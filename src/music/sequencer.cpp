@@ -7,7 +7,7 @@
 #include "music/effects.h"
 #include "music/envelopes.h"
 #include "music/pitch.h"
-#include "music/settings.h"
+#include "platform/audio_output.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ void SetBpm(Song* song, int32_t bpm) {
   // Tempo 0 or below has no tick length; it plays as the slowest tempo instead.
   if (bpm < 1) bpm = 1;
   double frames =
-      1000.0 / (double(bpm) * double(TempoBeatFactor)) * double(outputRate) * double(TempoMillisecond);
+      1000.0 / (double(bpm) * double(TempoBeatFactor)) * double(OutputRate) * double(TempoMillisecond);
   const int32_t samplesPerTick = int32_t(frames);
   song->samplesPerTick = samplesPerTick < 1 ? 1 : samplesPerTick;
 }

@@ -201,10 +201,9 @@ TEST_F(ShowDrawing, TimelineFollowsTheAudibleSongPosition) {
   EXPECT_EQ(DrawShowFrame(), 0);
   EXPECT_EQ(TheChainsScene().arms, 20);
   // Play block by block until order 2 is heard at row 0, at most three minutes of song.
-  const uint32_t blockBytes = 884 * 4;
   bool reached = false;
   for (int block = 0; block < 3 * 60 * 50 && !reached; ++block) {
-    ASSERT_TRUE(VirtualAudioAdvance(blockBytes, nullptr));
+    ASSERT_TRUE(VirtualAudioAdvance(RingBlockBytes, nullptr));
     ASSERT_TRUE(VirtualAudioSettle());
     reached = GetSongOrder(song) == 2 && GetSongRow(song) == 0;
   }

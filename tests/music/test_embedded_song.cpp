@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t blockFrames = 884;
 constexpr int32_t rowFrames = 3 * 787;  // speed 3 at 140 BPM
 constexpr int32_t passRows = 24 * 64;
 
@@ -70,10 +69,10 @@ std::vector<int16_t> RenderPass(Song* song, int32_t rows) {
   VirtualThreadFailNextStart();
   if (!PlaySong(song)) return pcm;
   const int16_t* ring = VirtualAudioRing();
-  const int32_t blocks = int32_t(VirtualAudioRingBytes() / 4 / blockFrames);
+  const int32_t blocks = int32_t(VirtualAudioRingBytes() / 4 / RingBlockFrames);
   for (int32_t b = 0; pcm.size() < 2 * frames; ++b) {
-    const int16_t* block = ring + size_t(b % blocks) * blockFrames * 2;
-    pcm.insert(pcm.end(), block, block + 2 * blockFrames);
+    const int16_t* block = ring + size_t(b % blocks) * RingBlockFrames * 2;
+    pcm.insert(pcm.end(), block, block + 2 * RingBlockFrames);
     RenderBlock();
   }
   StopSong(song);

@@ -138,7 +138,7 @@ TEST_F(LoaderWhilePlaying, FreeSongStopsOnlyThePlayingSong) {
   EXPECT_TRUE(FreeSong(other));
   EXPECT_EQ(PlayingSong(), playing);
   EXPECT_TRUE(VirtualAudioIsPlaying());
-  std::vector<uint8_t> heard(884 * 4);
+  std::vector<uint8_t> heard(RingBlockBytes);
   EXPECT_TRUE(VirtualAudioAdvance(uint32_t(heard.size()), heard.data()));
 
   EXPECT_TRUE(FreeSong(playing));

@@ -19,11 +19,6 @@
 
 namespace {
 
-constexpr int32_t blockFrames = 884;
-constexpr int32_t blockCount = 100;
-constexpr uint32_t blockBytes = blockFrames * 4;
-constexpr uint32_t ringBytes = blockBytes * blockCount;
-
 // A song whose ticks are scripted by the test instead of by patterns: every tick sets
 // the next samplesPerTick from a table, writes the tick's number into the position and
 // restarts voice 0, either as a one-frame click (to find where ticks start) or on a
@@ -90,7 +85,7 @@ std::vector<int64_t> TickFrames(const std::vector<int32_t>& samplesPerTick, int6
 
 // The tick number that block b records: the last tick that started inside it or before.
 int32_t RecordedTick(const std::vector<int64_t>& starts, int64_t block) {
-  int64_t end = (block + 1) * blockFrames;
+  int64_t end = (block + 1) * RingBlockFrames;
   return int32_t(std::lower_bound(starts.begin(), starts.end(), end) - starts.begin()) - 1;
 }
 
@@ -122,11 +117,12 @@ class Playback : public ::testing::Test {
     script.ticks = 0;
     VirtualThreadFailNextStart();
     EXPECT_TRUE(PlaySong(played));
-    std::vector<int16_t> pcm(size_t(blocks) * blockFrames * 2);
+    std::vector<int16_t> pcm(size_t(blocks) * RingBlockFrames * 2);
     const int16_t* ring = VirtualAudioRing();
-    EXPECT_EQ(VirtualAudioRingBytes(), ringBytes);
+    EXPECT_EQ(VirtualAudioRingBytes(), RingBytes);
     for (int32_t b = 0; b < blocks && ring; ++b) {
-      memcpy(&pcm[size_t(b) * blockFrames * 2], ring + (b % blockCount) * blockFrames * 2, blockBytes);
+      memcpy(&pcm[size_t(b) * RingBlockFrames * 2], ring + (b % RingBlockCount) * RingBlockFrames * 2,
+             RingBlockBytes);
       RenderBlock();
     }
     StopSong(played);
@@ -185,9 +181,10 @@ TEST_F(Playback, StopSongBeforePlayAndTwice) {
 TEST_F(Playback, PrefillRendersTheWholeRingBeforeTheDeviceStarts) {
   ASSERT_TRUE(PlaySong(&song));
   EXPECT_TRUE(VirtualAudioIsPlaying());
-  EXPECT_EQ(VirtualAudioRingBytes(), ringBytes);
-  // 100 blocks of 884 frames with a tick every 300 frames.
-  EXPECT_EQ(script.ticks, (blockCount * blockFrames + 299) / 300);
+  // About two seconds in blocks of 20 ms: 100 blocks of 884 frames, 4 bytes each.
+  EXPECT_EQ(VirtualAudioRingBytes(), 100u * 884 * 4);
+  // A tick every 300 frames.
+  EXPECT_EQ(script.ticks, (RingBlockCount * RingBlockFrames + 299) / 300);
   // The position of block 0: ticks 0, 1 and 2 started in it.
   EXPECT_EQ(GetSongRow(&song), 2u);
   EXPECT_EQ(GetSongOrder(&song), 6u);
@@ -196,23 +193,24 @@ TEST_F(Playback, PrefillRendersTheWholeRingBeforeTheDeviceStarts) {
 // The device plays exactly the blocks RenderBlock renders one after another, and the
 // queries follow the block now playing, whatever steps the device moves in.
 TEST_F(Playback, DevicePlaysBlocksInRenderOrderAndQueriesFollowIt) {
-  Script({5000, 300, 884, 1, 2000, 77}, false);
-  const int32_t blocks = 3 * blockCount + 17;
+  Script({5000, 300, RingBlockFrames, 1, 2000, 77}, false);
+  const int32_t blocks = 3 * RingBlockCount + 17;
   std::vector<int16_t> expected = RenderedBlocks(blocks);
-  std::vector<int64_t> starts = TickFrames(script.samplesPerTick, int64_t(blocks + blockCount) * blockFrames);
+  std::vector<int64_t> starts =
+      TickFrames(script.samplesPerTick, int64_t(blocks + RingBlockCount) * RingBlockFrames);
 
   const std::vector<std::vector<int32_t>> stepPatterns = {
-      {blockFrames},                     // one block at a time
-      {300},                             // less than a block
-      {(blockCount - 1) * blockFrames},  // all but the block playing
-      {blockFrames * 3 + 5, 37, blockFrames * 50, 1, 999},
+      {RingBlockFrames},                         // one block at a time
+      {300},                                     // less than a block
+      {(RingBlockCount - 1) * RingBlockFrames},  // all but the block playing
+      {RingBlockFrames * 3 + 5, 37, RingBlockFrames * 50, 1, 999},
   };
   for (const std::vector<int32_t>& steps : stepPatterns) {
     SCOPED_TRACE(steps[0]);
     script.ticks = 0;
     ASSERT_TRUE(PlaySong(&song));
-    std::vector<int16_t> played = PlayedFrames(int64_t(blocks) * blockFrames, steps, [&](int64_t frames) {
-      int32_t tick = RecordedTick(starts, frames / blockFrames);
+    std::vector<int16_t> played = PlayedFrames(int64_t(blocks) * RingBlockFrames, steps, [&](int64_t frames) {
+      int32_t tick = RecordedTick(starts, frames / RingBlockFrames);
       EXPECT_EQ(GetSongRow(&song), uint32_t(uint8_t(tick))) << frames;
       EXPECT_EQ(GetSongOrder(&song), uint32_t(uint8_t(tick * 3))) << frames;
     });
@@ -227,12 +225,12 @@ TEST_F(Playback, TicksStartSamplesPerTickFramesApartAcrossBlocks) {
   const std::vector<std::vector<int32_t>> scripts = {
       {2000},                   // spans blocks
       {300},                    // several per block
-      {884},                    // exactly one per block
+      {RingBlockFrames},        // exactly one per block
       {1, 3000, 7, 441, 1500},  // mixed
       {0, 500},                 // no whole frame: one frame
       {-40, 1000},
   };
-  const int32_t blocks = 2 * blockCount + 5;
+  const int32_t blocks = 2 * RingBlockCount + 5;
   for (const std::vector<int32_t>& samplesPerTick : scripts) {
     SCOPED_TRACE(samplesPerTick[0]);
     Script(samplesPerTick, true);
@@ -241,7 +239,7 @@ TEST_F(Playback, TicksStartSamplesPerTickFramesApartAcrossBlocks) {
     for (size_t f = 0; f * 2 < pcm.size(); ++f) {
       if (pcm[f * 2] > 1000) found.push_back(int64_t(f));
     }
-    EXPECT_EQ(found, TickFrames(samplesPerTick, int64_t(blocks) * blockFrames));
+    EXPECT_EQ(found, TickFrames(samplesPerTick, int64_t(blocks) * RingBlockFrames));
   }
 }
 
@@ -249,20 +247,22 @@ TEST_F(Playback, TicksStartSamplesPerTickFramesApartAcrossBlocks) {
 // carries on seamlessly across it.
 TEST_F(Playback, DeviceByteCountWrapKeepsTheRingInStep) {
   Script({700, 1300, 250}, false);
-  const int32_t blocks = 2 * blockCount;
+  const int32_t blocks = 2 * RingBlockCount;
   std::vector<int16_t> expected = RenderedBlocks(blocks);
-  std::vector<int64_t> starts = TickFrames(script.samplesPerTick, int64_t(blocks + blockCount) * blockFrames);
+  std::vector<int64_t> starts =
+      TickFrames(script.samplesPerTick, int64_t(blocks + RingBlockCount) * RingBlockFrames);
 
   script.ticks = 0;
   ASSERT_TRUE(PlaySong(&song));
   // Whole rings change nothing in the ring; stop about 40 blocks short of the wrap.
-  uint32_t wholeRings = uint32_t((uint64_t(1) << 32) / ringBytes) * ringBytes;
+  uint32_t wholeRings = uint32_t((uint64_t(1) << 32) / RingBytes) * RingBytes;
   ASSERT_TRUE(VirtualAudioAdvance(wholeRings, nullptr));
   ASSERT_TRUE(VirtualAudioSettle());
   EXPECT_EQ(GetSongRow(&song), uint32_t(uint8_t(RecordedTick(starts, 0))));
   std::vector<int16_t> played =
-      PlayedFrames(int64_t(blocks) * blockFrames, {blockFrames}, [&](int64_t frames) {
-        EXPECT_EQ(GetSongRow(&song), uint32_t(uint8_t(RecordedTick(starts, frames / blockFrames)))) << frames;
+      PlayedFrames(int64_t(blocks) * RingBlockFrames, {RingBlockFrames}, [&](int64_t frames) {
+        EXPECT_EQ(GetSongRow(&song), uint32_t(uint8_t(RecordedTick(starts, frames / RingBlockFrames))))
+            << frames;
       });
   EXPECT_TRUE(played == expected);
 }
@@ -292,11 +292,11 @@ TEST_F(Playback, LoadedSongPlaysTheSameThroughTheRing) {
   Song* loaded = LoadBytes(WriteXm(written));
   ASSERT_NE(loaded, nullptr);
 
-  const int32_t blocks = 2 * blockCount + 50;
+  const int32_t blocks = 2 * RingBlockCount + 50;
   std::vector<int16_t> expected = RenderedBlocks(loaded, blocks);
   ASSERT_TRUE(PlaySong(loaded));
   std::vector<int16_t> played =
-      PlayedFrames(int64_t(blocks) * blockFrames, {blockFrames, 500}, [](int64_t) {});
+      PlayedFrames(int64_t(blocks) * RingBlockFrames, {RingBlockFrames, 500}, [](int64_t) {});
   EXPECT_TRUE(played == expected);
   EXPECT_NE(std::count(expected.begin(), expected.end(), int16_t(0)), std::ptrdiff_t(expected.size()));
   EXPECT_TRUE(FreeSong(loaded));
@@ -308,10 +308,10 @@ TEST_F(Playback, PlaySongAgainRestartsFromTheBeginning) {
   std::vector<int16_t> expected = RenderedBlocks(3);
   script.ticks = 0;
   ASSERT_TRUE(PlaySong(&song));
-  PlayedFrames(int64_t(blockCount + 40) * blockFrames, {blockFrames * 20}, [](int64_t) {});
+  PlayedFrames(int64_t(RingBlockCount + 40) * RingBlockFrames, {RingBlockFrames * 20}, [](int64_t) {});
   script.ticks = 0;
   ASSERT_TRUE(PlaySong(&song));
-  std::vector<int16_t> played = PlayedFrames(3 * blockFrames, {blockFrames}, [](int64_t) {});
+  std::vector<int16_t> played = PlayedFrames(3 * RingBlockFrames, {RingBlockFrames}, [](int64_t) {});
   EXPECT_TRUE(played == expected);
 }
 
@@ -340,7 +340,7 @@ TEST_F(Playback, FailingDeviceOpenPlaysNothing) {
 TEST_F(Playback, ThreadThatDoesNotStartStillStops) {
   VirtualThreadFailNextStart();
   EXPECT_TRUE(PlaySong(&song));
-  EXPECT_TRUE(VirtualAudioAdvance(blockBytes, nullptr));
+  EXPECT_TRUE(VirtualAudioAdvance(RingBlockBytes, nullptr));
   EXPECT_FALSE(VirtualAudioSettle(100));  // nobody renders
   EXPECT_TRUE(StopSong(&song));
   EXPECT_FALSE(VirtualAudioIsOpen());
@@ -354,7 +354,7 @@ TEST_F(Playback, ThousandStartStopCyclesNeitherHangNorLeak) {
   for (int i = 0; i < 1000; ++i) {
     ASSERT_TRUE(PlaySong(&song));
     if (i % 2) {
-      ASSERT_TRUE(VirtualAudioAdvance(blockBytes * (1 + i % 7), nullptr));
+      ASSERT_TRUE(VirtualAudioAdvance(RingBlockBytes * (1 + i % 7), nullptr));
       ASSERT_TRUE(VirtualAudioSettle());
     }
     ASSERT_TRUE(StopSong(&song));

@@ -12,13 +12,10 @@
 #include "music/loader.h"
 #include "music/memory_file.h"
 #include "music/playback.h"
-#include "music/settings.h"
 #include "music/song_file.h"
 #include "platform/web/page_audio.h"
 
 namespace {
-
-constexpr int32_t ringBlockFrames = (outputRate * 20 / 1000 + 3) & ~3;
 
 // Reads frames from the ring at the play position, wrapping at its end, then reports them played.
 void PlayFromRing(int16_t* out, uint32_t frames) {
@@ -60,7 +57,7 @@ int main(int argc, char** argv) {
   std::vector<int16_t> pcm(size_t(frames) * 2);
   double start = emscripten_get_now();
   for (long long done = 0; done < frames;) {
-    uint32_t run = uint32_t(frames - done < ringBlockFrames ? frames - done : ringBlockFrames);
+    uint32_t run = uint32_t(frames - done < RingBlockFrames ? frames - done : RingBlockFrames);
     PlayFromRing(pcm.data() + done * 2, run);
     done += run;
   }
@@ -74,7 +71,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "render_song: %s: writing failed\n", argv[2]);
     return 1;
   }
-  double songSeconds = double(frames) / outputRate;
+  double songSeconds = double(frames) / OutputRate;
   printf("wasm render: %.1f s of song in %.3f s, %.1f x real time\n", songSeconds, seconds,
          seconds > 0 ? songSeconds / seconds : 0.0);
   return 0;

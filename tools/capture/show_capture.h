@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-constexpr int32_t CaptureRate = 44100;  // the player's output rate, frames per second
+#include "platform/audio_output.h"
+
+constexpr int32_t CaptureRate = OutputRate;  // frames per second
 
 struct CaptureSession {
   int fps = 60;

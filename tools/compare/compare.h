@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-constexpr int32_t compareRate = 44100;
+#include "platform/audio_output.h"
+
+constexpr int32_t compareRate = OutputRate;
 
 // 16-bit stereo frames, left then right.
 struct Pcm {

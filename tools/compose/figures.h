@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/audio_output.h"
+
 namespace figures {
 
-constexpr int Rate = 44100;
+constexpr int Rate = OutputRate;
 constexpr double Pi = 3.14159265358979323846;
 constexpr int WindowFrames = Rate / 100;  // 10 ms
 constexpr double SilenceDb = -60.0;       // a window this quiet counts as silence

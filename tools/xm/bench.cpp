@@ -17,7 +17,6 @@
 #include "common/disk_file.h"
 #include "music/loader.h"
 #include "music/playback.h"
-#include "music/settings.h"
 #include "platform/headless/virtual_audio.h"
 #include "platform/headless/virtual_thread.h"
 #include "render.h"
@@ -34,9 +33,6 @@ double MeasureCpuSeconds() {
 
 const char benchUsage[] = "usage: quillmere-xm bench FILE... [--seconds S] [--ring]\n";
 
-// The player's ring block: 20 ms of frames rounded up to a multiple of 4.
-constexpr int32_t ringBlockFrames = (outputRate * 20 / 1000 + 3) & ~3;
-
 // At least seconds of the song rendered block by block on this thread: PlaySong renders
 // the first ring of blocks, RenderBlock the rest.
 int64_t RenderOnThisThread(Song* song, double seconds, std::string* error) {
@@ -45,12 +41,12 @@ int64_t RenderOnThisThread(Song* song, double seconds, std::string* error) {
     *error = "the player could not start";
     return -1;
   }
-  const int64_t ringBlocks = VirtualAudioRingBytes() / 4 / ringBlockFrames;
-  const int64_t blocks = (int64_t(seconds * outputRate) + ringBlockFrames - 1) / ringBlockFrames;
+  const int64_t ringBlocks = VirtualAudioRingBytes() / 4 / RingBlockFrames;
+  const int64_t blocks = (int64_t(seconds * OutputRate) + RingBlockFrames - 1) / RingBlockFrames;
   int64_t rendered = ringBlocks;
   for (; rendered < blocks; ++rendered) RenderBlock();
   StopSong(song);
-  return rendered * ringBlockFrames;
+  return rendered * RingBlockFrames;
 }
 
 void PrintRow(const char* name, double audioSeconds, double cpuSeconds) {
@@ -112,8 +108,8 @@ int RunBench(int argc, char** argv) {
       continue;
     }
     const char* slash = strrchr(file, '/');
-    PrintRow(slash ? slash + 1 : file, double(frames) / outputRate, cpu);
-    totalAudio += double(frames) / outputRate;
+    PrintRow(slash ? slash + 1 : file, double(frames) / OutputRate, cpu);
+    totalAudio += double(frames) / OutputRate;
     totalCpu += cpu;
   }
   PrintRow("total", totalAudio, totalCpu);

@@ -14,11 +14,7 @@
 #include "common/disk_file.h"
 #include "music/loader.h"
 #include "music/playback.h"
-#include "music/settings.h"
 #include "platform/headless/virtual_audio.h"
-
-// The player's ring block: 20 ms of frames rounded up to a multiple of 4.
-constexpr int32_t ringBlockFrames = (outputRate * 20 / 1000 + 3) & ~3;
 
 bool OrderReturns(PassTracker& tracker, uint8_t order) {
   bool returns = int32_t(order) != tracker.lastOrder && tracker.heard[order];
@@ -30,13 +26,13 @@ bool OrderReturns(PassTracker& tracker, uint8_t order) {
 int64_t RenderThroughRing(Song* song, double seconds, const std::function<void(const PlayedBlock&)>& sink,
                           std::string* error) {
   bool onePass = seconds < 0;
-  int64_t total = int64_t(std::llround((onePass ? passLimitSeconds : seconds) * outputRate));
+  int64_t total = int64_t(std::llround((onePass ? passLimitSeconds : seconds) * OutputRate));
   if (!PlaySong(song)) {
     *error = "the player could not start (no file callbacks or no audio output)";
     return -1;
   }
   uint32_t ringBytes = VirtualAudioRingBytes();
-  if (ringBytes == 0 || ringBytes % (ringBlockFrames * 4) != 0) {
+  if (ringBytes == 0 || ringBytes % (RingBlockFrames * 4) != 0) {
     StopSong(song);
     *error = "the ring is not made of whole blocks";
     return -1;
@@ -44,7 +40,7 @@ int64_t RenderThroughRing(Song* song, double seconds, const std::function<void(c
   // A pass is followed block by block, since each block's position decides where it
   // ends; a fixed length moves the device by all blocks but the one playing at a time,
   // which spares most of the waiting for the mixing thread.
-  int32_t stepFrames = onePass ? ringBlockFrames : int32_t(ringBytes / 4) - ringBlockFrames;
+  int32_t stepFrames = onePass ? RingBlockFrames : int32_t(ringBytes / 4) - RingBlockFrames;
   std::vector<int16_t> pcm(size_t(stepFrames) * 2);
   PassTracker tracker;
   int64_t played = 0;
@@ -81,8 +77,8 @@ void WavHeader(uint8_t header[44], uint32_t frames) {
   PutLittleEndian(header + 16, 16, 4);  // format chunk size
   PutLittleEndian(header + 20, 1, 2);   // PCM
   PutLittleEndian(header + 22, 2, 2);   // channels
-  PutLittleEndian(header + 24, outputRate, 4);
-  PutLittleEndian(header + 28, outputRate * 4, 4);
+  PutLittleEndian(header + 24, OutputRate, 4);
+  PutLittleEndian(header + 28, OutputRate * 4, 4);
   PutLittleEndian(header + 32, 4, 2);   // bytes per frame
   PutLittleEndian(header + 34, 16, 2);  // bits per sample
   memcpy(header + 36, "data", 4);
@@ -147,8 +143,8 @@ int RunRender(int argc, char** argv) {
       song, seconds,
       [&](const PlayedBlock& block) {
         written = written && fwrite(block.pcm, 4, size_t(block.frames), wav) == size_t(block.frames);
-        if (progress && block.firstFrame % (outputRate / 2) < block.frames) {
-          fprintf(stderr, "\r%s: %.1f s, order %u row %u   ", input, double(block.firstFrame) / outputRate,
+        if (progress && block.firstFrame % (OutputRate / 2) < block.frames) {
+          fprintf(stderr, "\r%s: %.1f s, order %u row %u   ", input, double(block.firstFrame) / OutputRate,
                   block.order, block.row);
         }
       },

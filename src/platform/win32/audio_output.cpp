@@ -5,8 +5,6 @@
 // mmsystem.h needs the types of windows.h.
 #include <mmsystem.h>
 
-#include "music/settings.h"
-
 static HWAVEOUT device;
 static WAVEHDR waveHeader;
 static bool headerPrepared;
@@ -15,9 +13,9 @@ bool AudioOutputOpen() {
   WAVEFORMATEX format = {};
   format.wFormatTag = WAVE_FORMAT_PCM;
   format.nChannels = 2;
-  format.nSamplesPerSec = outputRate;
-  format.nAvgBytesPerSec = outputRate * 4;
-  format.nBlockAlign = 4;
+  format.nSamplesPerSec = OutputRate;
+  format.nAvgBytesPerSec = OutputRate * OutputFrameBytes;
+  format.nBlockAlign = OutputFrameBytes;
   format.wBitsPerSample = 16;
   format.cbSize = 0;
   HWAVEOUT opened = nullptr;
