@@ -18,7 +18,7 @@
 #include "music/loader.h"
 #include "music/playback.h"
 #include "platform/headless/virtual_audio.h"
-#include "platform/sdl/ring_audio_spec.h"
+#include "platform/sdl/ring_audio_format.h"
 #include "render.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/sdl/ring_audio_spec.h"
+#include "platform/sdl/ring_audio_format.h"
 
 static SDL_AudioDeviceID device;
 
