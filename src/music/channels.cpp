@@ -1,9 +1,28 @@
 // The channel and voice tables and the reset of a channel at a note start.
 #include "music/channels.h"
 
+#include <cstring>
+
 Channel channelTable[ChannelTableSize];
 Voice voiceTable[VoiceTableSize];
 Instrument EmptyInstrument = {};
+
+void ResetVoices() {
+  memset(voiceTable, 0, sizeof(voiceTable));
+  for (int32_t v = 0; v < VoiceTableSize; ++v) {
+    voiceTable[v].slot = v;
+    voiceTable[v].stepInteger = 1;
+  }
+}
+
+void ResetChannelsAndVoices(const Song* song) {
+  ResetVoices();
+  int32_t channels = song->channelCount;
+  if (channels < 0) channels = 0;
+  if (channels > ChannelTableSize) channels = ChannelTableSize;
+  memset(channelTable, 0, sizeof(Channel) * size_t(channels));
+  for (int32_t c = 0; c < channels; ++c) channelTable[c].voice = &voiceTable[c];
+}
 
 void ResetChannel(Channel& channel, const Sample& sample) {
   channel.volume = sample.volume;

@@ -107,6 +107,13 @@ extern Channel channelTable[ChannelTableSize];
 extern Voice voiceTable[VoiceTableSize];
 extern Instrument EmptyInstrument;  // all zero; stands in for an instrument the song lacks
 
+// What PlaySong does to the tables before the first tick, and tests before theirs:
+// all 256 voices idle with step 1.0 and their own slot.
+void ResetVoices();
+// The voices reset as above, and the song's channels (those that fit the table)
+// cleared, each on its own voice.
+void ResetChannelsAndVoices(const Song* song);
+
 // Returns the channel to the start of a note for the sample: volume, panning,
 // envelopes, fadeout, key-off, auto-vibrato, and the wave phases unless kept.
 void ResetChannel(Channel& channel, const Sample& sample);

@@ -2,8 +2,6 @@
 // processing, the song position commands and the hand-over to the voices.
 #include "music/sequencer.h"
 
-#include <cstring>
-
 #include "music/effects.h"
 #include "music/envelopes.h"
 #include "music/pitch.h"
@@ -320,13 +318,3 @@ void ResetSongPosition(Song* song) {
   SetBpm(song, song->defaultBpm);
 }
 
-void ResetChannelsAndVoices(Song* song) {
-  memset(voiceTable, 0, sizeof(voiceTable));
-  for (int32_t v = 0; v < VoiceTableSize; ++v) {
-    voiceTable[v].slot = v;
-    voiceTable[v].stepInteger = 1;
-  }
-  const int32_t channels = PlayedChannels(song);
-  memset(channelTable, 0, sizeof(Channel) * size_t(channels));
-  for (int32_t c = 0; c < channels; ++c) channelTable[c].voice = &voiceTable[c];
-}

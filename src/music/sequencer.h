@@ -7,12 +7,10 @@
 #include "music/channels.h"
 #include "music/song.h"
 
-// What PlaySong does to the song and the tables before the first tick: the song
-// position back to order 0, row 0 with the default speed and BPM; all 256 voices
-// idle with step 1.0 and their own slot; the song's channels cleared, each on its
-// own voice. Also used by tests that drive the sequencer without a device.
+// What PlaySong does to the song before the first tick (ResetChannelsAndVoices does
+// the tables): the position back to order 0, row 0 with the default speed and BPM.
+// Also used by tests that drive the sequencer without a device.
 void ResetSongPosition(Song* song);
-void ResetChannelsAndVoices(Song* song);
 
 // One tick; every Song holds it as tickCallback. Rendering thread only.
 void SequencerTick(Song* song);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "music/channels.h"
@@ -65,7 +64,7 @@ inline int64_t PositionOf(const Voice& voice) { return int64_t(voice.position) *
 class MixerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(voiceTable, 0, sizeof voiceTable);
+    ResetVoices();
     SetRampFrames(128);
   }
 };
