@@ -159,6 +159,7 @@ bool ParseSong(Song* song, SongFile* file) {
       memcmp(identification, Identification, IdentificationLength) != 0) {
     return RefuseFile("not an XM module");
   }
+  // Here rather than in PlaySong: a loaded song is complete, and the tools tick it unplayed.
   song->tickCallback = SequencerTick;
   song->initialGlobalVolume = 64;
 
@@ -222,10 +223,8 @@ Song* LoadSong(const char* name) {
 
 bool FreeSong(Song* song) {
   if (!song) return false;
-  while (RenderingBlock()) {
-  }
-  // Only the song that plays is stopped: freeing another one, or a file that was
-  // refused while loading, leaves the music playing.
+  // Stopped here so that the mixing thread never reads a released song (StopSong waits for
+  // it); freeing another song, or a file refused while loading, leaves the music playing.
   if (song == PlayingSong()) StopSong(song);
   if (song->instruments) {
     for (int32_t i = 0; i < song->instrumentCount; ++i) {

@@ -170,5 +170,3 @@ uint32_t GetSongRow(Song* song) {
 }
 
 Song* PlayingSong() { return currentSong; }
-
-bool RenderingBlock() { return renderingBlock != 0; }

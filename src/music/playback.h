@@ -34,8 +34,6 @@ uint32_t GetSongRow(Song* song);
 
 // The song now playing, or null; the loader frees a song without stopping another one.
 Song* PlayingSong();
-// True while the mixing thread renders a block.
-bool RenderingBlock();
 
 // Renders ring block writeBlock and advances it. PlaySong and the mixing thread only.
 void RenderBlock();
