@@ -1,15 +1,16 @@
 // Song records built in memory for the sequencer and effect tests.
 #include "support/song_builder.h"
 
-#include <cstdlib>
 #include <cstring>
 
+#include "music/loader.h"
+#include "music/loader_reader.h"
 #include "music/sequencer.h"
 
 namespace {
 
 Sample* CreateSample(const SampleSpec& spec) {
-  Sample* sample = static_cast<Sample*>(calloc(1, sizeof(Sample)));
+  Sample* sample = static_cast<Sample*>(AllocateSongMemory(1, sizeof(Sample)));
   sample->length = spec.length;
   sample->loopMode = spec.loopMode;
   if (spec.loopMode == LoopNone) {
@@ -25,7 +26,7 @@ Sample* CreateSample(const SampleSpec& spec) {
   sample->bits = 16;
   sample->relativeNote = spec.relativeNote;
   if (spec.length > 0) {
-    sample->data = static_cast<int16_t*>(calloc(spec.length + SampleGuardFrames, sizeof(int16_t)));
+    sample->data = static_cast<int16_t*>(AllocateSongMemory(spec.length + SampleGuardFrames, sizeof(int16_t)));
     for (uint32_t i = 0; i < spec.length; ++i) sample->data[i] = spec.frameValue;
   }
   return sample;
@@ -34,7 +35,7 @@ Sample* CreateSample(const SampleSpec& spec) {
 }  // namespace
 
 Song* CreateSong(int16_t channelCount, int32_t patternCount, int32_t rows, uint16_t songFlags) {
-  Song* song = static_cast<Song*>(calloc(1, sizeof(Song)));
+  Song* song = static_cast<Song*>(AllocateSongMemory(1, sizeof(Song)));
   song->channelCount = channelCount;
   song->songFlags = songFlags;
   song->defaultSpeed = 6;
@@ -44,7 +45,7 @@ Song* CreateSong(int16_t channelCount, int32_t patternCount, int32_t rows, uint1
   song->patternCount = patternCount;
   song->usedPatternCount = patternCount;
   song->patterns =
-      static_cast<Pattern*>(calloc(size_t(patternCount > 0 ? patternCount : 1), sizeof(Pattern)));
+      static_cast<Pattern*>(AllocateSongMemory(size_t(patternCount > 0 ? patternCount : 1), sizeof(Pattern)));
   for (int32_t p = 0; p < patternCount; ++p) ResizePattern(song, p, rows);
   song->songLength = int16_t(patternCount);
   for (int32_t o = 0; o < patternCount && o < 256; ++o) song->orderTable[o] = uint8_t(o);
@@ -60,10 +61,10 @@ void SetOrders(Song* song, std::initializer_list<uint8_t> orders) {
 
 void ResizePattern(Song* song, int32_t pattern, int32_t rows) {
   Pattern& target = song->patterns[pattern];
-  free(target.cells);
+  ReleaseSongMemory(target.cells);
   target.rows = rows;
   const size_t cells = size_t(rows) * size_t(song->channelCount > 0 ? song->channelCount : 0);
-  target.cells = cells > 0 ? static_cast<PatternCell*>(calloc(cells, sizeof(PatternCell))) : nullptr;
+  target.cells = cells > 0 ? static_cast<PatternCell*>(AllocateSongMemory(cells, sizeof(PatternCell))) : nullptr;
 }
 
 PatternCell& CellAt(Song* song, int32_t pattern, int32_t row, int32_t channel) {
@@ -72,10 +73,12 @@ PatternCell& CellAt(Song* song, int32_t pattern, int32_t row, int32_t channel) {
 
 Instrument& AddInstrument(Song* song, std::initializer_list<SampleSpec> samples) {
   const int32_t count = song->instrumentCount + 1;
-  song->instruments =
-      static_cast<Instrument*>(realloc(song->instruments, sizeof(Instrument) * size_t(count)));
+  // Grown by copying, as the song's memory has no reallocation.
+  Instrument* grown = static_cast<Instrument*>(AllocateSongMemory(size_t(count), sizeof(Instrument)));
+  if (song->instruments) memcpy(grown, song->instruments, sizeof(Instrument) * size_t(count - 1));
+  ReleaseSongMemory(song->instruments);
+  song->instruments = grown;
   Instrument& instrument = song->instruments[count - 1];
-  memset(&instrument, 0, sizeof(Instrument));
   for (const SampleSpec& spec : samples) {
     if (instrument.sampleCount == MaxSamplesPerInstrument) break;
     instrument.samples[instrument.sampleCount++] = CreateSample(spec);
@@ -84,21 +87,6 @@ Instrument& AddInstrument(Song* song, std::initializer_list<SampleSpec> samples)
     instrument.samples[s] = &EmptySample;
   song->instrumentCount = int16_t(count);
   return instrument;
-}
-
-void ReleaseBuiltSong(Song* song) {
-  if (song == nullptr) return;
-  for (int32_t i = 0; i < song->instrumentCount; ++i) {
-    Instrument& instrument = song->instruments[i];
-    for (int32_t s = 0; s < instrument.sampleCount; ++s) {
-      free(instrument.samples[s]->data);
-      free(instrument.samples[s]);
-    }
-  }
-  free(song->instruments);
-  for (int32_t p = 0; p < song->patternCount; ++p) free(song->patterns[p].cells);
-  free(song->patterns);
-  free(song);
 }
 
 void StartSong(Song* song) {
@@ -127,7 +115,7 @@ ScopedSong::ScopedSong(int16_t channelCount, uint16_t songFlags, int32_t pattern
   StartSong(song);
 }
 
-ScopedSong::~ScopedSong() { ReleaseBuiltSong(song); }
+ScopedSong::~ScopedSong() { FreeSong(song); }
 
 PatternCell& ScopedSong::Cell(int32_t row, int32_t channel, int32_t pattern) {
   return CellAt(song, pattern, row, channel);

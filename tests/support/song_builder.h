@@ -1,6 +1,6 @@
 // Builds Song records in memory for tests, with the ownership the loader gives them
-// (calloc'd sample data, samples, instruments, cells, patterns and song), and drives
-// the sequencer without an audio device.
+// (sample data, samples, instruments, cells, patterns and song all from the song's
+// memory, so FreeSong releases them), and drives the sequencer without an audio device.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +34,6 @@ PatternCell& CellAt(Song* song, int32_t pattern, int32_t row, int32_t channel);
 // Appends an instrument whose notes all map to its first sample. The reference stays
 // valid until the next AddInstrument.
 Instrument& AddInstrument(Song* song, std::initializer_list<SampleSpec> samples = {SampleSpec{}});
-// Releases everything CreateSong and AddInstrument made.
-void ReleaseBuiltSong(Song* song);
 
 // A built song released at the end of the scope: channels, one instrument whose
 // sample is given, and patterns of rows, started and ready for the first tick.
