@@ -101,7 +101,7 @@ TEST(InstrumentChoice, NoteWithoutAnyInstrumentCellIsSilent) {
 
 TEST(InstrumentChoice, MissingInstrumentsAndSamplesFallBackToTheEmptySample) {
   ScopedSong s;
-  Instrument& second = AddInstrument(s.song, {SampleSpec{}, SampleSpec{}});
+  Instrument& second = AddInstrument(s.song, {SampleShape{}, SampleShape{}});
   second.noteSamples[48] = 1;
   second.noteSamples[50] = 16;  // a note map entry past the 16 slots
   second.noteSamples[52] = 5;   // a slot beyond the instrument's own samples
@@ -212,7 +212,7 @@ struct PanningCase {
 TEST(Panning, SidesFollowTheFilesStereoImage) {
   const PanningCase cases[] = {{128, 63, 63}, {255, 0, 127}, {0, 127, 0}, {64, 95, 31}};
   for (const PanningCase& c : cases) {
-    SampleSpec spec;
+    SampleShape spec;
     spec.panning = c.panning;
     ScopedSong s(1, LinearFrequencyTable, 1, 64, spec);
     s.Cell(0) = {NoteC4, 1, 0, 0, 0};
@@ -247,7 +247,7 @@ TEST(Panning, EnvelopeSwingsAroundTheChannelPanning) {
 }
 
 TEST(SampleOffset, StartsTheNoteLaterInTheSample) {
-  SampleSpec spec;
+  SampleShape spec;
   spec.length = 10000;
   ScopedSong s(1, LinearFrequencyTable, 1, 64, spec);
   s.Cell(0) = {NoteC4, 1, 0, EffectSampleOffset, 0x10};
@@ -266,7 +266,7 @@ TEST(SampleOffset, StartsTheNoteLaterInTheSample) {
 }
 
 TEST(SampleOffset, PastTheLoopEndRewindsThePlayingSampleWithoutANoteStart) {
-  SampleSpec spec;
+  SampleShape spec;
   spec.length = 2000;
   spec.loopMode = LoopForward;
   spec.loopStart = 200;

@@ -9,25 +9,26 @@
 
 namespace {
 
-Sample* CreateSample(const SampleSpec& spec) {
+Sample* CreateSample(const SampleShape& shape) {
   Sample* sample = static_cast<Sample*>(AllocateSongMemory(1, sizeof(Sample)));
-  sample->length = spec.length;
-  sample->loopMode = spec.loopMode;
-  if (spec.loopMode == LoopNone) {
+  sample->length = shape.length;
+  sample->loopMode = shape.loopMode;
+  if (shape.loopMode == LoopNone) {
     sample->loopStart = 0;
-    sample->loopLength = spec.length;
+    sample->loopLength = shape.length;
   } else {
-    sample->loopStart = spec.loopStart;
-    sample->loopLength = spec.loopLength;
+    sample->loopStart = shape.loopStart;
+    sample->loopLength = shape.loopLength;
   }
-  sample->volume = spec.volume;
-  sample->finetune = spec.finetune;
-  sample->panning = spec.panning;
+  sample->volume = shape.volume;
+  sample->finetune = shape.finetune;
+  sample->panning = shape.panning;
   sample->bits = 16;
-  sample->relativeNote = spec.relativeNote;
-  if (spec.length > 0) {
-    sample->data = static_cast<int16_t*>(AllocateSongMemory(spec.length + SampleGuardFrames, sizeof(int16_t)));
-    for (uint32_t i = 0; i < spec.length; ++i) sample->data[i] = spec.frameValue;
+  sample->relativeNote = shape.relativeNote;
+  if (shape.length > 0) {
+    sample->data =
+        static_cast<int16_t*>(AllocateSongMemory(shape.length + SampleGuardFrames, sizeof(int16_t)));
+    for (uint32_t i = 0; i < shape.length; ++i) sample->data[i] = shape.frameValue;
   }
   return sample;
 }
@@ -64,14 +65,15 @@ void ResizePattern(Song* song, int32_t pattern, int32_t rows) {
   ReleaseSongMemory(target.cells);
   target.rows = rows;
   const size_t cells = size_t(rows) * size_t(song->channelCount > 0 ? song->channelCount : 0);
-  target.cells = cells > 0 ? static_cast<PatternCell*>(AllocateSongMemory(cells, sizeof(PatternCell))) : nullptr;
+  target.cells =
+      cells > 0 ? static_cast<PatternCell*>(AllocateSongMemory(cells, sizeof(PatternCell))) : nullptr;
 }
 
 PatternCell& CellAt(Song* song, int32_t pattern, int32_t row, int32_t channel) {
   return song->patterns[pattern].cells[row * song->channelCount + channel];
 }
 
-Instrument& AddInstrument(Song* song, std::initializer_list<SampleSpec> samples) {
+Instrument& AddInstrument(Song* song, std::initializer_list<SampleShape> samples) {
   const int32_t count = song->instrumentCount + 1;
   // Grown by copying, as the song's memory has no reallocation.
   Instrument* grown = static_cast<Instrument*>(AllocateSongMemory(size_t(count), sizeof(Instrument)));
@@ -79,9 +81,9 @@ Instrument& AddInstrument(Song* song, std::initializer_list<SampleSpec> samples)
   ReleaseSongMemory(song->instruments);
   song->instruments = grown;
   Instrument& instrument = song->instruments[count - 1];
-  for (const SampleSpec& spec : samples) {
+  for (const SampleShape& shape : samples) {
     if (instrument.sampleCount == MaxSamplesPerInstrument) break;
-    instrument.samples[instrument.sampleCount++] = CreateSample(spec);
+    instrument.samples[instrument.sampleCount++] = CreateSample(shape);
   }
   for (int32_t s = instrument.sampleCount; s < MaxSamplesPerInstrument; ++s)
     instrument.samples[s] = &EmptySample;
@@ -109,7 +111,7 @@ std::vector<std::pair<int32_t, int32_t>> PlayRows(Song* song, int32_t rowCount) 
 }
 
 ScopedSong::ScopedSong(int16_t channelCount, uint16_t songFlags, int32_t patternCount, int32_t rows,
-                       SampleSpec sample)
+                       SampleShape sample)
     : song(CreateSong(channelCount, patternCount, rows, songFlags)) {
   AddInstrument(song, {sample});
   StartSong(song);

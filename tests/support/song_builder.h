@@ -11,7 +11,8 @@
 #include "music/sequencer.h"
 #include "music/song.h"
 
-struct SampleSpec {
+// What a test asks of a sample: its length, loop, tuning and the one value in every frame.
+struct SampleShape {
   uint32_t length = 1000;
   uint8_t loopMode = LoopNone;
   uint32_t loopStart = 0;   // ignored without a loop
@@ -33,14 +34,14 @@ void ResizePattern(Song* song, int32_t pattern, int32_t rows);
 PatternCell& CellAt(Song* song, int32_t pattern, int32_t row, int32_t channel);
 // Appends an instrument whose notes all map to its first sample. The reference stays
 // valid until the next AddInstrument.
-Instrument& AddInstrument(Song* song, std::initializer_list<SampleSpec> samples = {SampleSpec{}});
+Instrument& AddInstrument(Song* song, std::initializer_list<SampleShape> samples = {SampleShape{}});
 
 // A built song released at the end of the scope: channels, one instrument whose
 // sample is given, and patterns of rows, started and ready for the first tick.
 struct ScopedSong {
   Song* song;
   explicit ScopedSong(int16_t channelCount = 1, uint16_t songFlags = LinearFrequencyTable,
-                      int32_t patternCount = 1, int32_t rows = 64, SampleSpec sample = SampleSpec{});
+                      int32_t patternCount = 1, int32_t rows = 64, SampleShape sample = SampleShape{});
   ~ScopedSong();
   ScopedSong(const ScopedSong&) = delete;
   ScopedSong& operator=(const ScopedSong&) = delete;
