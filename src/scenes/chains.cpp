@@ -9,14 +9,12 @@ static ChainsScene chains;
 
 const ChainsScene& TheChainsScene() { return chains; }
 
-void SetupChains(int32_t segments, int32_t arms, float boxSize) {
-  chains.segments = segments;
-  chains.arms = arms;
-  chains.boxSize = boxSize;
+void SetupChains(const ChainsSettings& settings) {
+  chains.settings = settings;
   chains.pulse = 0.0f;
   chains.zoom = 0.0f;
   DestroyBoxMesh(chains.chainMesh);
-  chains.chainMesh = CreateBoxMesh(boxSize, boxSize * 0.1f);
+  chains.chainMesh = CreateBoxMesh(settings.boxSize, settings.boxSize * 0.1f);
 }
 
 void ReleaseChains() {
@@ -81,18 +79,18 @@ void DrawChains(float seconds, int32_t row, uint8_t wobble) {
   }
   // Before the first set-up (segments 0) or after a failed allocation there is nothing to
   // chain: the frame stays cleared.
-  if (!chains.chainMesh || chains.segments < 1) return;
+  if (!chains.chainMesh || chains.settings.segments < 1) return;
   BoxMesh& mesh = *chains.chainMesh;
-  const int32_t step = 360 / chains.segments;
+  const int32_t step = 360 / chains.settings.segments;
   const float t = seconds;
-  for (int32_t arm = 0; arm < chains.arms; ++arm) {
+  for (int32_t arm = 0; arm < chains.settings.arms; ++arm) {
     glLoadIdentity();
     glTranslatef(0.0f, 0.0f, -18.0f - chains.zoom);
     glRotatef(50.0f * t, 0.0f, 1.0f, 0.0f);
     glRotatef(40.0f * t, 1.0f, 0.0f, 0.0f);
     glRotatef(25.0f * t, 0.0f, 0.0f, 1.0f);
     TurnArm(arm, float(arm * step) + 10.0f * t, wobble != 0);
-    for (int32_t link = 1; link < chains.segments; ++link) {
+    for (int32_t link = 1; link < chains.settings.segments; ++link) {
       ColorLink(mesh, pulse, link, wobble != 0);
       StepLink(arm, link, step, t, wobble != 0);
       mesh.Draw();

@@ -6,17 +6,22 @@
 
 #include "scenes/box_mesh.h"
 
-struct ChainsScene {
+// What the chains are set up with.
+struct ChainsSettings {
   int32_t segments;  // angle step is 360 div segments; each arm has segments - 1 boxes
   int32_t arms;
-  float boxSize;
-  float pulse;         // colour pulse, a whole number 0..50
-  float zoom;          // extra distance of the figure from the viewer
-  BoxMesh* chainMesh;  // owned; null before the first setup or when the heap failed
+  float boxSize;  // edge of the box
 };
 
-// Restarts the scene with a fresh box of edge boxSize, releasing the one it replaces.
-void SetupChains(int32_t segments, int32_t arms, float boxSize);
+struct ChainsScene {
+  ChainsSettings settings;  // as last set up
+  float pulse;              // colour pulse, a whole number 0..50
+  float zoom;               // extra distance of the figure from the viewer
+  BoxMesh* chainMesh;       // owned; null before the first setup or when the heap failed
+};
+
+// Restarts the scene with a fresh box, releasing the one it replaces.
+void SetupChains(const ChainsSettings& settings);
 // Clears the frame and draws; wobble non-zero selects the writhing chains, zero the rings.
 void DrawChains(float seconds, int32_t row, uint8_t wobble);
 // Releases the box and returns the scene to its zero state.

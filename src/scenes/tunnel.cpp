@@ -9,24 +9,12 @@ static TunnelScene tunnel;
 
 const TunnelScene& TheTunnelScene() { return tunnel; }
 
-void SetupTunnel(int8_t boxesPerSlice, int8_t sliceCount, float boxSize, float boxStep, uint8_t ringMode,
-                 float travelSpeed, uint8_t baseRed, uint8_t baseGreen, uint8_t boxBlue, uint8_t boxAlpha,
-                 int8_t sliceOffsetX, float boxHeight) {
-  tunnel.boxesPerSlice = boxesPerSlice;
-  tunnel.sliceCount = sliceCount;
-  tunnel.boxSize = boxSize;
-  tunnel.boxStep = boxStep;
-  tunnel.ringMode = ringMode;
-  tunnel.travelSpeed = travelSpeed;
-  tunnel.baseRed = baseRed;
-  tunnel.baseGreen = baseGreen;
-  tunnel.boxBlue = boxBlue;
-  tunnel.boxAlpha = boxAlpha;
-  tunnel.sliceOffsetX = sliceOffsetX;
+void SetupTunnel(const TunnelSettings& settings) {
+  tunnel.settings = settings;
   tunnel.flash = 0;
   DestroyBoxMesh(tunnel.tunnelMesh);
-  tunnel.tunnelMesh = CreateBoxMesh(boxSize, boxSize * 0.1f);
-  if (tunnel.tunnelMesh) tunnel.tunnelMesh->SetSize(boxSize, boxHeight, boxSize);
+  tunnel.tunnelMesh = CreateBoxMesh(settings.boxSize, settings.boxSize * 0.1f);
+  if (tunnel.tunnelMesh) tunnel.tunnelMesh->SetSize(settings.boxSize, settings.boxHeight, settings.boxSize);
 }
 
 void ReleaseTunnel() {
@@ -47,21 +35,21 @@ int32_t RoundHalfEven(double value) {
 
 void PlaceBase(float t, float s) {
   glRotatef(15.0f, 1.0f, 0.0f, 0.0f);
-  if (tunnel.boxSize != 1.0f) glTranslatef(0.0f, -7.0f, 0.0f);
+  if (tunnel.settings.boxSize != 1.0f) glTranslatef(0.0f, -7.0f, 0.0f);
   glRotatef(10.0f * s + 22.0f, 0.0f, 1.0f, 0.0f);
-  if (tunnel.ringMode) {
+  if (tunnel.settings.ringMode) {
     glRotatef(12.0f * t - 5.0f, 0.0f, 0.0f, 1.0f);
   } else {
     glTranslatef(0.0f, -3.0f, 0.0f);
   }
-  glTranslatef(0.0f, -5.0f, tunnel.travelSpeed * t);
+  glTranslatef(0.0f, -5.0f, tunnel.settings.travelSpeed * t);
 }
 
 // Every fifth slice is highlighted, its neighbours less so; the flash brightens both.
 void ColorSlice(BoxMesh& mesh, int32_t slice, int32_t wobble) {
   const int32_t remainder = slice % 5;
-  int32_t red = tunnel.baseRed + wobble;
-  int32_t green = tunnel.baseGreen + wobble;
+  int32_t red = tunnel.settings.baseRed + wobble;
+  int32_t green = tunnel.settings.baseGreen + wobble;
   if (remainder == 0) {
     red += tunnel.flash + 40;
     green += tunnel.flash + 50;
@@ -69,7 +57,7 @@ void ColorSlice(BoxMesh& mesh, int32_t slice, int32_t wobble) {
     red += tunnel.flash + 10;
     green += tunnel.flash + 20;
   }
-  mesh.SetColor(uint8_t(red), uint8_t(green), tunnel.boxBlue, tunnel.boxAlpha);
+  mesh.SetColor(uint8_t(red), uint8_t(green), tunnel.settings.boxBlue, tunnel.settings.boxAlpha);
 }
 
 }  // namespace
@@ -94,22 +82,23 @@ void DrawTunnel(float seconds, int32_t row) {
   const int32_t wobble = RoundHalfEven(20.0 * sin(3.0 * t));
   // The window of slice indices moves with the travel, so the drawn slices always span
   // the same depth while each one glides towards the viewer.
-  const int32_t first = RoundHalfEven(-0.5 * tunnel.travelSpeed * t);
+  const int32_t first = RoundHalfEven(-0.5 * tunnel.settings.travelSpeed * t);
   BoxMesh* mesh = tunnel.tunnelMesh;
-  for (int32_t slice = -1 - first; mesh && slice <= tunnel.sliceCount - 2 - first; ++slice) {
+  for (int32_t slice = -1 - first; mesh && slice <= tunnel.settings.sliceCount - 2 - first; ++slice) {
     glPopMatrix();
     glPushMatrix();
-    if (tunnel.ringMode) {
+    if (tunnel.settings.ringMode) {
       glRotatef(15.0f * float(sin(float(slice))), 0.0f, 0.0f, 1.0f);
     } else {
       glTranslatef(0.0f, 0.5f * float(sin(float(slice) + t)), 0.0f);
     }
-    glTranslatef(float(tunnel.sliceOffsetX), 0.0f, -float(slice) * tunnel.travelSpeed * 0.1f);
-    for (int32_t box = 0; box < tunnel.boxesPerSlice; ++box) {
+    glTranslatef(float(tunnel.settings.sliceOffsetX), 0.0f,
+                 -float(slice) * tunnel.settings.travelSpeed * 0.1f);
+    for (int32_t box = 0; box < tunnel.settings.boxesPerSlice; ++box) {
       ColorSlice(*mesh, slice, wobble);
-      glTranslatef(tunnel.boxStep, 0.0f, 0.0f);
-      if (tunnel.ringMode) {
-        glRotatef(360.0f / float(tunnel.boxesPerSlice), 0.0f, 0.0f, 1.0f);
+      glTranslatef(tunnel.settings.boxStep, 0.0f, 0.0f);
+      if (tunnel.settings.ringMode) {
+        glRotatef(360.0f / float(tunnel.settings.boxesPerSlice), 0.0f, 0.0f, 1.0f);
       } else {
         glTranslatef(0.0f, s, 0.0f);
         glRotatef(50.0f * t, 1.0f, 0.0f, 0.0f);

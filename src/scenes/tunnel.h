@@ -6,7 +6,8 @@
 
 #include "scenes/box_mesh.h"
 
-struct TunnelScene {
+// What a tunnel is set up with.
+struct TunnelSettings {
   int8_t boxesPerSlice;
   int8_t sliceCount;
   float boxSize;      // x and z size; anything but exactly 1.0 also lowers the scene
@@ -17,15 +18,18 @@ struct TunnelScene {
   uint8_t baseGreen;
   uint8_t boxBlue;
   uint8_t boxAlpha;
-  int8_t flash;  // 0..50, raised on flash rows, minus 1 per drawn frame
   int8_t sliceOffsetX;
-  BoxMesh* tunnelMesh;  // owned; null before the first setup or when the heap failed
+  float boxHeight;  // y size of the box
+};
+
+struct TunnelScene {
+  TunnelSettings settings;  // as last set up
+  int8_t flash;             // 0..50, raised on flash rows, minus 1 per drawn frame
+  BoxMesh* tunnelMesh;      // owned; null before the first setup or when the heap failed
 };
 
 // Restarts the scene with a fresh box, releasing the one it replaces.
-void SetupTunnel(int8_t boxesPerSlice, int8_t sliceCount, float boxSize, float boxStep, uint8_t ringMode,
-                 float travelSpeed, uint8_t baseRed, uint8_t baseGreen, uint8_t boxBlue, uint8_t boxAlpha,
-                 int8_t sliceOffsetX, float boxHeight);
+void SetupTunnel(const TunnelSettings& settings);
 // Sets the clear colour, fog colour and light, clears the frame and draws.
 void DrawTunnel(float seconds, int32_t row);
 // Releases the box and returns the scene to its zero state.

@@ -3,22 +3,20 @@
 
 #include <GL/gl.h>
 
-void InitStreakGrid(StreakGrid* grid, float startX, float baseY, float columnStep, float rowStep,
-                    int32_t columnCount, int32_t rowCount, float halfWidth, float halfHeight, float velocity,
-                    float extraVelocity, float baseAlpha, int32_t flashes) {
-  grid->offsetX = startX;
-  grid->baseY = baseY;
-  grid->startX = startX;
-  grid->columnStep = columnStep;
-  grid->rowStep = rowStep;
-  grid->columnCount = columnCount;
-  grid->rowCount = rowCount;
-  grid->halfWidth = halfWidth;
-  grid->halfHeight = halfHeight;
-  grid->velocity = velocity;
-  grid->extraVelocity = extraVelocity;
-  grid->baseAlpha = baseAlpha;
-  grid->flashes = flashes;
+void InitStreakGrid(StreakGrid* grid, const StreakGridSettings& settings) {
+  grid->offsetX = settings.startX;
+  grid->baseY = settings.baseY;
+  grid->startX = settings.startX;
+  grid->columnStep = settings.columnStep;
+  grid->rowStep = settings.rowStep;
+  grid->columnCount = settings.columnCount;
+  grid->rowCount = settings.rowCount;
+  grid->halfWidth = settings.halfWidth;
+  grid->halfHeight = settings.halfHeight;
+  grid->velocity = settings.velocity;
+  grid->extraVelocity = settings.extraVelocity;
+  grid->baseAlpha = settings.baseAlpha;
+  grid->flashes = settings.flashes;
 }
 
 void AdvanceStreakGrid(StreakGrid* grid) {

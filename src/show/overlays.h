@@ -21,9 +21,23 @@ struct StreakGrid {
   int32_t flashes;      // 1: white on flash rows; anything else: never
 };
 
-void InitStreakGrid(StreakGrid* grid, float startX, float baseY, float columnStep, float rowStep,
-                    int32_t columnCount, int32_t rowCount, float halfWidth, float halfHeight, float velocity,
-                    float extraVelocity, float baseAlpha, int32_t flashes);
+// What a grid starts from; its offsetX starts at startX.
+struct StreakGridSettings {
+  float startX;
+  float baseY;
+  float columnStep;
+  float rowStep;
+  int32_t columnCount;
+  int32_t rowCount;
+  float halfWidth;
+  float halfHeight;
+  float velocity;
+  float extraVelocity;
+  float baseAlpha;
+  int32_t flashes;
+};
+
+void InitStreakGrid(StreakGrid* grid, const StreakGridSettings& settings);
 // One frame's step. A null grid (the heap could not supply it) is left out.
 void AdvanceStreakGrid(StreakGrid* grid);
 // Draws under the current modelview matrix; leaves the depth test on. Null draws nothing.

@@ -10,6 +10,7 @@
 #include "scenes/chains.h"
 #include "scenes/tunnel.h"
 #include "show/show.h"
+#include "show/show_settings.h"
 #include "show/show_state.h"
 
 static ShowState show;
@@ -63,24 +64,18 @@ void SetRenderState() {
   glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
 }
 
-// Every grid starts at x = -0.7 with no extra velocity. Null when the heap cannot supply
-// it; the timeline then leaves that overlay out.
-StreakGrid* CreateStreakGrid(float baseY, float columnStep, float rowStep, int32_t columnCount,
-                             int32_t rowCount, float halfWidth, float halfHeight, float velocity,
-                             float baseAlpha, int32_t flashes) {
+// Null when the heap cannot supply it; the timeline then leaves that overlay out.
+StreakGrid* CreateStreakGrid(const StreakGridSettings& settings) {
   StreakGrid* grid = static_cast<StreakGrid*>(MemAlloc(sizeof(StreakGrid)));
-  if (grid) {
-    InitStreakGrid(grid, -0.7f, baseY, columnStep, rowStep, columnCount, rowCount, halfWidth, halfHeight,
-                   velocity, 0.0f, baseAlpha, flashes);
-  }
+  if (grid) InitStreakGrid(grid, settings);
   return grid;
 }
 
 void CreateStreakGrids() {
-  show.dashGrid = CreateStreakGrid(-0.1f, 0.2f, 0.03f, 9, 6, 0.09f, 0.01f, -0.0005f, 0.15f, 1);
-  show.edgeBlockGrid = CreateStreakGrid(-0.4f, 0.2f, 0.1f, 1, 10, 0.1f, 0.05f, 0.0f, 0.3f, 0);
-  show.sparseDashGrid = CreateStreakGrid(-0.1f, 0.8f, 0.16f, 9, 6, 0.09f, 0.02f, -0.0005f, 0.15f, 1);
-  show.shortDashGrid = CreateStreakGrid(-0.1f, 0.2f, 0.03f, 9, 6, 0.04f, 0.01f, -0.0005f, 0.15f, 1);
+  show.dashGrid = CreateStreakGrid(DashGrid);
+  show.edgeBlockGrid = CreateStreakGrid(EdgeBlockGrid);
+  show.sparseDashGrid = CreateStreakGrid(SparseDashGrid);
+  show.shortDashGrid = CreateStreakGrid(ShortDashGrid);
 }
 
 void ReleaseStreakGrids() {

@@ -7,6 +7,7 @@
 #include "scenes/chains.h"
 #include "scenes/tunnel.h"
 #include "show/show.h"
+#include "show/show_settings.h"
 #include "show/show_state.h"
 
 static TimelineState timeline;
@@ -27,11 +28,11 @@ void SetSongPositionSource(SongPositionQuery row, SongPositionQuery order) {
 
 namespace {
 
-void SetupWobblingChains() { SetupChains(22, 20, 1.0f); }
-void SetupRingChains() { SetupChains(22, 9, 0.5f); }
-void SetupPlateRows() { SetupTunnel(22, 20, 1.0f, 2.0f, 0, 20.0f, 138, 128, 108, 255, -10, 0.1f); }
-void SetupCubeTunnel() { SetupTunnel(22, 20, 1.0f, 1.0f, 1, 20.0f, 128, 128, 255, 255, 0, 1.0f); }
-void SetupGlassTunnel() { SetupTunnel(22, 20, 2.3f, 1.0f, 1, 20.0f, 128, 118, 105, 178, 0, 1.0f); }
+void SetupWobblingChains() { SetupChains(WobblingChains); }
+void SetupRingChains() { SetupChains(RingChains); }
+void SetupPlateRows() { SetupTunnel(PlateRows); }
+void SetupCubeTunnel() { SetupTunnel(CubeTunnel); }
+void SetupGlassTunnel() { SetupTunnel(GlassTunnel); }
 
 void DrawWobblingChains(float seconds, int32_t row) { DrawChains(seconds, row, 1); }
 void DrawRingChains(float seconds, int32_t row) { DrawChains(seconds, row, 0); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "show/overlays.h"
+#include "show/show_settings.h"
 #include "show/show_state.h"
 #include "show_drawing.h"
 
@@ -113,7 +114,7 @@ TEST_F(Overlays, EdgeBlocksAlternateBetweenTheEdges) {
 
 TEST(StreakGridMotion, AdvanceWrapsBackByOneColumnStep) {
   StreakGrid grid{};
-  InitStreakGrid(&grid, -0.7f, -0.1f, 0.2f, 0.03f, 9, 6, 0.09f, 0.01f, -0.0005f, 0.0f, 0.15f, 1);
+  InitStreakGrid(&grid, DashGrid);
   EXPECT_FLOAT_EQ(grid.offsetX, -0.7f);
   int advances = 0;
   float previous = grid.offsetX;
@@ -128,7 +129,10 @@ TEST(StreakGridMotion, AdvanceWrapsBackByOneColumnStep) {
   EXPECT_LT(previous, -0.899f);
 
   // Extra velocity adds to the step; a grid moving right never wraps.
-  InitStreakGrid(&grid, -0.7f, 0, 0.2f, 0.1f, 1, 1, 0.1f, 0.1f, 0.001f, 0.002f, 0.3f, 0);
+  StreakGridSettings rightwards = EdgeBlockGrid;
+  rightwards.velocity = 0.001f;
+  rightwards.extraVelocity = 0.002f;
+  InitStreakGrid(&grid, rightwards);
   for (int i = 0; i < 1000; ++i) AdvanceStreakGrid(&grid);
   EXPECT_NEAR(grid.offsetX, -0.7f + 3.0f, 1e-3f);
 }

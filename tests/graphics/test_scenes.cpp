@@ -8,6 +8,7 @@
 
 #include "scenes/chains.h"
 #include "scenes/tunnel.h"
+#include "show/show_settings.h"
 #include "show_drawing.h"
 
 namespace {
@@ -20,8 +21,6 @@ void DrawTunnelFrame(float seconds, int32_t row) {
   DrawTunnel(seconds, row);
   glLoadIdentity();
 }
-
-void SetupCubeTunnel() { SetupTunnel(22, 20, 1.0f, 1.0f, 1, 20.0f, 128, 128, 255, 255, 0, 1.0f); }
 
 // Mean colour over the pixels where mask is set.
 Rgb MeanOver(const Frame& frame, const std::vector<bool>& mask) {
@@ -59,24 +58,24 @@ using Scenes = ShowDrawing;
 // The start-up state's dark red until the tunnel draws, its dark brown from then on, also
 // under the rings that follow it.
 TEST_F(Scenes, EachSceneClearsToItsColour) {
-  SetupChains(22, 0, 1.0f);  // no arms: nothing but the cleared frame
+  SetupChains({.segments = 22, .arms = 0, .boxSize = 1.0f});  // no arms: nothing but the cleared frame
   DrawChains(0.5f, 1, 1);
   Frame empty = ReadFrame();
   EXPECT_EQ(empty.CountOther(startupRed), 0);
 
-  SetupChains(22, 20, 1.0f);
+  SetupChains(WobblingChains);
   DrawChains(0.5f, 1, 1);
   Frame chains = ReadFrame();
   EXPECT_EQ(chains.MostCommon(), startupRed);
   EXPECT_GT(chains.CountOther(startupRed), 10000) << "the boxes are drawn";
 
-  SetupCubeTunnel();
+  SetupTunnel(CubeTunnel);
   DrawTunnel(0.5f, 1);
   Frame tunnel = ReadFrame();
   EXPECT_EQ(tunnel.MostCommon(), tunnelBrown);
   EXPECT_GT(tunnel.CountOther(tunnelBrown), 10000);
 
-  SetupChains(22, 9, 0.5f);
+  SetupChains(RingChains);
   DrawChains(0.5f, 1, 0);
   Frame rings = ReadFrame();
   EXPECT_EQ(rings.MostCommon(), tunnelBrown);
@@ -87,15 +86,15 @@ TEST_F(Scenes, EachSceneClearsToItsColour) {
 // of the row still shows the faded colour, the second the full flash.
 TEST_F(Scenes, ChainsBeatLightsTheBoxesAndBringsThemCloser) {
   struct Variant {
-    int32_t segments, arms;
-    float boxSize;
+    ChainsSettings settings;
     uint8_t wobble;
   };
   // The writhing arms reach far past the picture's edges, so their distance shows on one
   // lone box; the rings are seen whole.
-  for (const Variant& variant : {Variant{2, 1, 1.0f, 1}, Variant{22, 9, 0.5f, 0}}) {
+  for (const Variant& variant :
+       {Variant{{.segments = 2, .arms = 1, .boxSize = 1.0f}, 1}, Variant{RingChains, 0}}) {
     SCOPED_TRACE(int(variant.wobble));
-    SetupChains(variant.segments, variant.arms, variant.boxSize);
+    SetupChains(variant.settings);
     const float t = 3.0f;
     for (int frame = 0; frame < 300; ++frame) DrawChains(t, 1, variant.wobble);  // faded, drifted off
     EXPECT_EQ(TheChainsScene().pulse, 0.0f);
@@ -130,14 +129,14 @@ TEST_F(Scenes, ChainsBeatRowsAndPulseDecay) {
                         {1, false}, {8, false}, {30, false}, {63, false}, {4, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
-    SetupChains(22, 0, 0.5f);
+    SetupChains({.segments = 22, .arms = 0, .boxSize = 0.5f});
     for (int frame = 0; frame < 5; ++frame) DrawChains(0.0f, 7, 0);
     DrawChains(0.0f, c.row, 0);
     EXPECT_EQ(TheChainsScene().pulse, c.beat ? 50.0f : 0.0f);
     EXPECT_NEAR(TheChainsScene().zoom, c.beat ? -10.0f : 0.12f, 1e-4f);
   }
   // Fifty frames after the beat the pulse is spent, and it never goes below zero.
-  SetupChains(22, 0, 0.5f);
+  SetupChains({.segments = 22, .arms = 0, .boxSize = 0.5f});
   DrawChains(0.0f, 16, 1);
   for (int frame = 0; frame < 49; ++frame) DrawChains(0.0f, 17, 1);
   EXPECT_EQ(TheChainsScene().pulse, 1.0f);
@@ -159,7 +158,7 @@ TEST_F(Scenes, ChainsColoursFollowThePulse) {
   // Rings: (2 (p + 50 + j), p - 106 - 2 j, 3 p + 50) for link j = 1; writhing: no j term.
   for (const Case& c : {Case{0, {102, 148, 50}, {202, 198, 200}}, Case{1, {100, 150, 50}, {200, 200, 200}}}) {
     SCOPED_TRACE(int(c.wobble));
-    SetupChains(2, 1, 1.0f);
+    SetupChains({.segments = 2, .arms = 1, .boxSize = 1.0f});
     auto boxColour = [&](int32_t row) {
       DrawChains(0.0f, row, c.wobble);
       Frame frame = ReadFrame();
@@ -202,7 +201,9 @@ TEST_F(Scenes, TunnelHighlightsEveryFifthSliceAndTheFlashBrightensIt) {
       {9, near, nearFlash},   {10, fifth, fifthFlash},
   };
   auto drawSlices = [](int8_t count, int32_t row) {
-    SetupTunnel(22, count, 1.0f, 1.0f, 1, 20.0f, 128, 128, 255, 255, 0, 1.0f);
+    TunnelSettings settings = CubeTunnel;
+    settings.sliceCount = count;
+    SetupTunnel(settings);
     DrawTunnelFrame(0.0f, row);
     return ReadFrame();
   };
@@ -221,7 +222,7 @@ TEST_F(Scenes, TunnelHighlightsEveryFifthSliceAndTheFlashBrightensIt) {
 
 // Under the show's light and fog: the flash changes only the highlighted slices, brighter.
 TEST_F(Scenes, TunnelFlashBrightensUnderTheShowLight) {
-  SetupCubeTunnel();
+  SetupTunnel(CubeTunnel);
   DrawTunnelFrame(0.5f, 1);
   Frame quiet = ReadFrame();
   DrawTunnelFrame(0.5f, 4);
@@ -243,7 +244,9 @@ TEST_F(Scenes, TunnelFlashRowsAndDecay) {
                         {8, false}, {16, false}, {6, false}, {2, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
-    SetupTunnel(22, 0, 1.0f, 1.0f, 1, 20.0f, 128, 128, 255, 255, 0, 1.0f);
+    TunnelSettings noSlices = CubeTunnel;
+    noSlices.sliceCount = 0;
+    SetupTunnel(noSlices);
     DrawTunnel(0.0f, c.row);
     EXPECT_EQ(TheTunnelScene().flash, c.flash ? 50 : 0);
   }
@@ -271,7 +274,7 @@ TEST_F(Scenes, DrawsWithoutABoxClearOnly) {
 
 // Translucent glass tunnel of orders 16 on: boxes of alpha 178 let the background through.
 TEST_F(Scenes, GlassTunnelIsTranslucentAndLowered) {
-  SetupTunnel(22, 20, 2.3f, 1.0f, 1, 20.0f, 128, 118, 105, 178, 0, 1.0f);
+  SetupTunnel(GlassTunnel);
   EXPECT_FLOAT_EQ(TheTunnelScene().tunnelMesh->sizeY, 1.0f);
   EXPECT_FLOAT_EQ(TheTunnelScene().tunnelMesh->sizeX, 2.3f);
   DrawTunnel(0.5f, 1);

@@ -12,6 +12,7 @@
 #include "scenes/chains.h"
 #include "scenes/tunnel.h"
 #include "show/show.h"
+#include "show/show_settings.h"
 #include "show/show_state.h"
 #include "show_drawing.h"
 
@@ -90,27 +91,41 @@ TEST_F(Startup, SetsTheFixedRenderState) {
 TEST_F(Startup, CreatesTheFourGrids) {
   const ShowState& show = TheShowState();
   struct Expected {
+    const char* name;
     const StreakGrid* grid;
-    StreakGrid values;
+    const StreakGridSettings& settings;
   };
-  // offsetX, baseY, startX, columnStep, rowStep, columns, rows, halfWidth, halfHeight,
-  // velocity, extraVelocity, baseAlpha, flashes.
   const Expected grids[] = {
-      {show.dashGrid, {-0.7f, -0.1f, -0.7f, 0.2f, 0.03f, 9, 6, 0.09f, 0.01f, -0.0005f, 0, 0.15f, 1}},
-      {show.edgeBlockGrid, {-0.7f, -0.4f, -0.7f, 0.2f, 0.1f, 1, 10, 0.1f, 0.05f, 0, 0, 0.3f, 0}},
-      {show.sparseDashGrid, {-0.7f, -0.1f, -0.7f, 0.8f, 0.16f, 9, 6, 0.09f, 0.02f, -0.0005f, 0, 0.15f, 1}},
-      {show.shortDashGrid, {-0.7f, -0.1f, -0.7f, 0.2f, 0.03f, 9, 6, 0.04f, 0.01f, -0.0005f, 0, 0.15f, 1}},
+      {"dash", show.dashGrid, DashGrid},
+      {"edge block", show.edgeBlockGrid, EdgeBlockGrid},
+      {"sparse dash", show.sparseDashGrid, SparseDashGrid},
+      {"short dash", show.shortDashGrid, ShortDashGrid},
   };
+  // Each grid holds its settings unchanged, its offset at the start.
   for (const Expected& e : grids) {
+    SCOPED_TRACE(e.name);
     ASSERT_NE(e.grid, nullptr);
-    EXPECT_EQ(std::memcmp(e.grid, &e.values, sizeof(StreakGrid)), 0);
+    const StreakGridSettings& s = e.settings;
+    EXPECT_EQ(e.grid->offsetX, s.startX);
+    EXPECT_EQ(e.grid->startX, s.startX);
+    EXPECT_EQ(e.grid->baseY, s.baseY);
+    EXPECT_EQ(e.grid->columnStep, s.columnStep);
+    EXPECT_EQ(e.grid->rowStep, s.rowStep);
+    EXPECT_EQ(e.grid->columnCount, s.columnCount);
+    EXPECT_EQ(e.grid->rowCount, s.rowCount);
+    EXPECT_EQ(e.grid->halfWidth, s.halfWidth);
+    EXPECT_EQ(e.grid->halfHeight, s.halfHeight);
+    EXPECT_EQ(e.grid->velocity, s.velocity);
+    EXPECT_EQ(e.grid->extraVelocity, s.extraVelocity);
+    EXPECT_EQ(e.grid->baseAlpha, s.baseAlpha);
+    EXPECT_EQ(e.grid->flashes, s.flashes);
   }
   EXPECT_NE(show.showSong, nullptr);
 }
 
 TEST_F(Startup, StopShowReleasesEverythingAndTheShowStartsAgain) {
-  SetupChains(22, 9, 0.5f);
-  SetupTunnel(22, 20, 1.0f, 1.0f, 1, 20.0f, 128, 128, 255, 255, 0, 1.0f);
+  SetupChains(RingChains);
+  SetupTunnel(CubeTunnel);
   StopShow();
   const ShowState& show = TheShowState();
   EXPECT_EQ(show.showSong, nullptr);
@@ -139,5 +154,5 @@ TEST_F(Startup, RunsWithoutPlayback) {
   EXPECT_EQ(GetSongOrder(TheShowState().showSong), 0u);
   EXPECT_EQ(GetSongRow(TheShowState().showSong), 0u);
   EXPECT_EQ(DrawShowFrame(), 0);
-  EXPECT_EQ(TheChainsScene().arms, 20) << "order 0 set up on the row-0 frame";
+  EXPECT_EQ(TheChainsScene().settings.arms, 20) << "order 0 set up on the row-0 frame";
 }

@@ -89,13 +89,13 @@ TEST_F(Timeline, PicksSceneVariantAndGridByOrder) {
     const std::vector<float> before = GridOffsets();
     ASSERT_EQ(SceneSetUpBy([&] { DrawAt(c.order, 0); }), c.scene);
     if (c.scene == Scene::chains) {
-      EXPECT_EQ(TheChainsScene().arms, c.arms);
-      EXPECT_FLOAT_EQ(TheChainsScene().boxSize, c.boxSize);
+      EXPECT_EQ(TheChainsScene().settings.arms, c.arms);
+      EXPECT_FLOAT_EQ(TheChainsScene().settings.boxSize, c.boxSize);
       // Row 0 is a beat: the writhing chains reset to distance 0, the rings jump to -10.
       EXPECT_FLOAT_EQ(TheChainsScene().zoom, c.arms == 20 ? 0.0f : -10.0f);
     } else {
-      EXPECT_EQ(TheTunnelScene().ringMode, c.ringMode);
-      EXPECT_FLOAT_EQ(TheTunnelScene().boxSize, c.boxSize);
+      EXPECT_EQ(TheTunnelScene().settings.ringMode, c.ringMode);
+      EXPECT_FLOAT_EQ(TheTunnelScene().settings.boxSize, c.boxSize);
     }
     // Only the entry's own grid moves (the edge blocks have no velocity, so none does).
     const std::vector<float> after = GridOffsets();
@@ -199,7 +199,7 @@ TEST_F(ShowDrawing, TimelineFollowsTheAudibleSongPosition) {
   Song* song = TheShowState().showSong;
   ASSERT_TRUE(VirtualAudioIsPlaying());
   EXPECT_EQ(DrawShowFrame(), 0);
-  EXPECT_EQ(TheChainsScene().arms, 20);
+  EXPECT_EQ(TheChainsScene().settings.arms, 20);
   // Play block by block until order 2 is heard at row 0, at most three minutes of song.
   bool reached = false;
   for (int block = 0; block < 3 * 60 * 50 && !reached; ++block) {
@@ -211,5 +211,5 @@ TEST_F(ShowDrawing, TimelineFollowsTheAudibleSongPosition) {
   EXPECT_EQ(DrawShowFrame(), 0);
   EXPECT_EQ(TheTimeline().cachedOrder, 2);
   ASSERT_NE(TheTunnelScene().tunnelMesh, nullptr);
-  EXPECT_EQ(TheTunnelScene().ringMode, 0) << "the plates of orders 2 and 3";
+  EXPECT_EQ(TheTunnelScene().settings.ringMode, 0) << "the plates of orders 2 and 3";
 }
