@@ -24,8 +24,8 @@ void ReleaseChains() {
 
 namespace {
 
-void TurnArm(int32_t arm, float angle, bool wobble) {
-  if (!wobble) {
+void TurnArm(int32_t arm, float angle, bool writhing) {
+  if (!writhing) {
     glRotatef(angle, 0.0f, 0.0f, 1.0f);
   } else if (arm % 2 == 0) {
     glRotatef(angle, 1.0f, 0.0f, 0.0f);
@@ -37,8 +37,8 @@ void TurnArm(int32_t arm, float angle, bool wobble) {
 }
 
 // Each link is placed relative to the one before it, so a turn carries every later link.
-void StepLink(int32_t arm, int32_t link, int32_t step, float seconds, bool wobble) {
-  if (!wobble) {
+void StepLink(int32_t arm, int32_t link, int32_t step, float seconds, bool writhing) {
+  if (!writhing) {
     glRotatef(float(step), 0.0f, 1.0f, 0.0f);
     glTranslatef(1.0f, 0.0f, 0.0f);
     return;
@@ -60,21 +60,21 @@ void StepLink(int32_t arm, int32_t link, int32_t step, float seconds, bool wobbl
   glRotatef(roll, 0.0f, 1.0f, 0.0f);
 }
 
-void ColorLink(BoxMesh& mesh, int32_t pulse, int32_t link, bool wobble) {
-  const int32_t shade = wobble ? 0 : link;  // the rings shade from link to link
+void ColorLink(BoxMesh& mesh, int32_t pulse, int32_t link, bool writhing) {
+  const int32_t shade = writhing ? 0 : link;  // the rings shade from link to link
   mesh.SetColor(uint8_t(2 * (pulse + 50 + shade)), uint8_t(pulse - 106 - 2 * shade), uint8_t(3 * pulse + 50),
                 255);
 }
 
 }  // namespace
 
-void DrawChains(float seconds, int32_t row, uint8_t wobble) {
+void DrawChains(float seconds, int32_t row, uint8_t writhing) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const int32_t pulse = int32_t(chains.pulse);  // the colour of this frame is the faded one
   chains.zoom += 0.02f;
   chains.pulse = chains.pulse - 1.0f < 0.0f ? 0.0f : chains.pulse - 1.0f;
   if (row % 16 == 0 || row % 60 == 0) {
-    chains.zoom = wobble ? 0.0f : -10.0f;
+    chains.zoom = writhing ? 0.0f : -10.0f;
     chains.pulse = 50.0f;
   }
   // Before the first set-up (segments 0) or after a failed allocation there is nothing to
@@ -89,10 +89,10 @@ void DrawChains(float seconds, int32_t row, uint8_t wobble) {
     glRotatef(50.0f * t, 0.0f, 1.0f, 0.0f);
     glRotatef(40.0f * t, 1.0f, 0.0f, 0.0f);
     glRotatef(25.0f * t, 0.0f, 0.0f, 1.0f);
-    TurnArm(arm, float(arm * step) + 10.0f * t, wobble != 0);
+    TurnArm(arm, float(arm * step) + 10.0f * t, writhing != 0);
     for (int32_t link = 1; link < chains.settings.segments; ++link) {
-      ColorLink(mesh, pulse, link, wobble != 0);
-      StepLink(arm, link, step, t, wobble != 0);
+      ColorLink(mesh, pulse, link, writhing != 0);
+      StepLink(arm, link, step, t, writhing != 0);
       mesh.Draw();
     }
   }

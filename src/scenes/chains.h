@@ -22,8 +22,8 @@ struct ChainsScene {
 
 // Restarts the scene with a fresh box, releasing the one it replaces.
 void SetupChains(const ChainsSettings& settings);
-// Clears the frame and draws; wobble non-zero selects the writhing chains, zero the rings.
-void DrawChains(float seconds, int32_t row, uint8_t wobble);
+// Clears the frame and draws: the writhing chains when writhing is non-zero, else the rings.
+void DrawChains(float seconds, int32_t row, uint8_t writhing);
 // Releases the box and returns the scene to its zero state.
 void ReleaseChains();
 // The scene's state, for tests.

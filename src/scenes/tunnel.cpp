@@ -46,10 +46,10 @@ void PlaceBase(float t, float s) {
 }
 
 // Every fifth slice is highlighted, its neighbours less so; the flash brightens both.
-void ColorSlice(BoxMesh& mesh, int32_t slice, int32_t wobble) {
+void ColorSlice(BoxMesh& mesh, int32_t slice, int32_t shimmer) {
   const int32_t remainder = slice % 5;
-  int32_t red = tunnel.settings.baseRed + wobble;
-  int32_t green = tunnel.settings.baseGreen + wobble;
+  int32_t red = tunnel.settings.baseRed + shimmer;
+  int32_t green = tunnel.settings.baseGreen + shimmer;
   if (remainder == 0) {
     red += tunnel.flash + 40;
     green += tunnel.flash + 50;
@@ -79,7 +79,8 @@ void DrawTunnel(float seconds, int32_t row) {
   tunnel.flash = tunnel.flash - 1 < 0 ? 0 : int8_t(tunnel.flash - 1);
   if (row % 4 == 0 && row % 8 != 0) tunnel.flash = 50;
 
-  const int32_t wobble = RoundHalfEven(20.0 * sin(3.0 * t));
+  // Red and green shimmer together, up to 20 either way.
+  const int32_t shimmer = RoundHalfEven(20.0 * sin(3.0 * t));
   // The window of slice indices moves with the travel, so the drawn slices always span
   // the same depth while each one glides towards the viewer.
   const int32_t first = RoundHalfEven(-0.5 * tunnel.settings.travelSpeed * t);
@@ -95,7 +96,7 @@ void DrawTunnel(float seconds, int32_t row) {
     glTranslatef(float(tunnel.settings.sliceOffsetX), 0.0f,
                  -float(slice) * tunnel.settings.travelSpeed * 0.1f);
     for (int32_t box = 0; box < tunnel.settings.boxesPerSlice; ++box) {
-      ColorSlice(*mesh, slice, wobble);
+      ColorSlice(*mesh, slice, shimmer);
       glTranslatef(tunnel.settings.boxStep, 0.0f, 0.0f);
       if (tunnel.settings.ringMode) {
         glRotatef(360.0f / float(tunnel.settings.boxesPerSlice), 0.0f, 0.0f, 1.0f);

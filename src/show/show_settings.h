@@ -7,7 +7,7 @@
 #include "show/overlays.h"
 
 // Orders 0..1: twenty arms of writhing chains.
-constexpr ChainsSettings WobblingChains = {.segments = 22, .arms = 20, .boxSize = 1.0f};
+constexpr ChainsSettings WrithingChains = {.segments = 22, .arms = 20, .boxSize = 1.0f};
 // Orders 8..15: nine rings of half-size boxes.
 constexpr ChainsSettings RingChains = {.segments = 22, .arms = 9, .boxSize = 0.5f};
 

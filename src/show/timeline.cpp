@@ -28,13 +28,13 @@ void SetSongPositionSource(SongPositionQuery row, SongPositionQuery order) {
 
 namespace {
 
-void SetupWobblingChains() { SetupChains(WobblingChains); }
+void SetupWrithingChains() { SetupChains(WrithingChains); }
 void SetupRingChains() { SetupChains(RingChains); }
 void SetupPlateRows() { SetupTunnel(PlateRows); }
 void SetupCubeTunnel() { SetupTunnel(CubeTunnel); }
 void SetupGlassTunnel() { SetupTunnel(GlassTunnel); }
 
-void DrawWobblingChains(float seconds, int32_t row) { DrawChains(seconds, row, 1); }
+void DrawWrithingChains(float seconds, int32_t row) { DrawChains(seconds, row, 1); }
 void DrawRingChains(float seconds, int32_t row) { DrawChains(seconds, row, 0); }
 
 void TiltPlateGrid(float) {
@@ -55,7 +55,7 @@ struct SceneEntry {
 constexpr int32_t noLimit = 0x7FFFFFFF;
 
 constexpr SceneEntry sceneTable[] = {
-    {2, SetupWobblingChains, DrawWobblingChains, nullptr, &ShowState::edgeBlockGrid},
+    {2, SetupWrithingChains, DrawWrithingChains, nullptr, &ShowState::edgeBlockGrid},
     {4, SetupPlateRows, DrawTunnel, TiltPlateGrid, &ShowState::sparseDashGrid},
     {8, SetupCubeTunnel, DrawTunnel, TiltDashGrid, &ShowState::dashGrid},
     {16, SetupRingChains, DrawRingChains, nullptr, &ShowState::edgeBlockGrid},

@@ -63,7 +63,7 @@ TEST_F(Scenes, EachSceneClearsToItsColour) {
   Frame empty = ReadFrame();
   EXPECT_EQ(empty.CountOther(startupRed), 0);
 
-  SetupChains(WobblingChains);
+  SetupChains(WrithingChains);
   DrawChains(0.5f, 1, 1);
   Frame chains = ReadFrame();
   EXPECT_EQ(chains.MostCommon(), startupRed);
@@ -87,21 +87,21 @@ TEST_F(Scenes, EachSceneClearsToItsColour) {
 TEST_F(Scenes, ChainsBeatLightsTheBoxesAndBringsThemCloser) {
   struct Variant {
     ChainsSettings settings;
-    uint8_t wobble;
+    uint8_t writhing;
   };
   // The writhing arms reach far past the picture's edges, so their distance shows on one
   // lone box; the rings are seen whole.
   for (const Variant& variant :
        {Variant{{.segments = 2, .arms = 1, .boxSize = 1.0f}, 1}, Variant{RingChains, 0}}) {
-    SCOPED_TRACE(int(variant.wobble));
+    SCOPED_TRACE(int(variant.writhing));
     SetupChains(variant.settings);
     const float t = 3.0f;
-    for (int frame = 0; frame < 300; ++frame) DrawChains(t, 1, variant.wobble);  // faded, drifted off
+    for (int frame = 0; frame < 300; ++frame) DrawChains(t, 1, variant.writhing);  // faded, drifted off
     EXPECT_EQ(TheChainsScene().pulse, 0.0f);
     Frame quiet = ReadFrame();
-    DrawChains(t, 16, variant.wobble);
+    DrawChains(t, 16, variant.writhing);
     Frame firstBeat = ReadFrame();
-    DrawChains(t, 16, variant.wobble);
+    DrawChains(t, 16, variant.writhing);
     Frame beat = ReadFrame();
 
     const Rgb background = quiet.MostCommon();
@@ -152,15 +152,15 @@ TEST_F(Scenes, ChainsColoursFollowThePulse) {
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
   struct Case {
-    uint8_t wobble;
+    uint8_t writhing;
     Rgb faded, lit;
   };
   // Rings: (2 (p + 50 + j), p - 106 - 2 j, 3 p + 50) for link j = 1; writhing: no j term.
   for (const Case& c : {Case{0, {102, 148, 50}, {202, 198, 200}}, Case{1, {100, 150, 50}, {200, 200, 200}}}) {
-    SCOPED_TRACE(int(c.wobble));
+    SCOPED_TRACE(int(c.writhing));
     SetupChains({.segments = 2, .arms = 1, .boxSize = 1.0f});
     auto boxColour = [&](int32_t row) {
-      DrawChains(0.0f, row, c.wobble);
+      DrawChains(0.0f, row, c.writhing);
       Frame frame = ReadFrame();
       std::map<std::tuple<int, int, int>, int> counts;
       for (size_t i = 0; i < frame.rgba.size(); i += 4) {

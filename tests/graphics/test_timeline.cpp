@@ -71,7 +71,7 @@ TEST_F(Timeline, PicksSceneVariantAndGridByOrder) {
   struct Case {
     uint32_t order;
     Scene scene;
-    int32_t arms;      // chains: 20 wobbling, 9 rings
+    int32_t arms;      // chains: 20 writhing, 9 rings
     uint8_t ringMode;  // tunnel: 0 plates, 1 rings
     float boxSize;
     Grid grid;
@@ -128,7 +128,7 @@ TEST_F(Timeline, TheSceneColoursFollowTheOrder) {
   DrawAt(8, 0);
   EXPECT_EQ(clearColour(), brown);
   DrawAt(0, 0);
-  EXPECT_EQ(clearColour(), brown) << "the wobbling chains too, once a tunnel has drawn";
+  EXPECT_EQ(clearColour(), brown) << "the writhing chains too, once a tunnel has drawn";
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "on again after the overlays";
 }
 
