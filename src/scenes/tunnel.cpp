@@ -33,16 +33,18 @@ int32_t RoundHalfEven(double value) {
   return result;
 }
 
-void PlaceBase(float t, float s) {
+// The view of the whole scene: tilted, turned by the sway (the sine of the time), lowered
+// for a box other than 1.0 and carried along the travel.
+void PlaceBase(float seconds, float sway) {
   glRotatef(15.0f, 1.0f, 0.0f, 0.0f);
   if (tunnel.settings.boxSize != 1.0f) glTranslatef(0.0f, -7.0f, 0.0f);
-  glRotatef(10.0f * s + 22.0f, 0.0f, 1.0f, 0.0f);
+  glRotatef(10.0f * sway + 22.0f, 0.0f, 1.0f, 0.0f);
   if (tunnel.settings.ringMode) {
-    glRotatef(12.0f * t - 5.0f, 0.0f, 0.0f, 1.0f);
+    glRotatef(12.0f * seconds - 5.0f, 0.0f, 0.0f, 1.0f);
   } else {
     glTranslatef(0.0f, -3.0f, 0.0f);
   }
-  glTranslatef(0.0f, -5.0f, tunnel.settings.travelSpeed * t);
+  glTranslatef(0.0f, -5.0f, tunnel.settings.travelSpeed * seconds);
 }
 
 // Every fifth slice is highlighted, its neighbours less so; the flash brightens both.
@@ -64,16 +66,16 @@ void ColorSlice(BoxMesh& mesh, int32_t slice, int32_t shimmer) {
 
 void DrawTunnel(float seconds, int32_t row) {
   const float t = seconds;
-  const float s = float(sin(t));
+  const float sway = float(sin(t));
   const float dark[4] = {0.1f, 0.04f, 0.0f, 1.0f};
   glClearColor(dark[0], dark[1], dark[2], dark[3]);
   glFogfv(GL_FOG_COLOR, dark);
   // Given while the matrix is still the identity every frame ends with: fixed in eye space.
-  const float light[4] = {s, 1.0f, 1.0f, 0.0f};
+  const float light[4] = {sway, 1.0f, 1.0f, 0.0f};
   glLightfv(GL_LIGHT0, GL_POSITION, light);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
-  PlaceBase(t, s);
+  PlaceBase(t, sway);
   glPushMatrix();
 
   tunnel.flash = tunnel.flash - 1 < 0 ? 0 : int8_t(tunnel.flash - 1);
@@ -101,7 +103,7 @@ void DrawTunnel(float seconds, int32_t row) {
       if (tunnel.settings.ringMode) {
         glRotatef(360.0f / float(tunnel.settings.boxesPerSlice), 0.0f, 0.0f, 1.0f);
       } else {
-        glTranslatef(0.0f, s, 0.0f);
+        glTranslatef(0.0f, sway, 0.0f);
         glRotatef(50.0f * t, 1.0f, 0.0f, 0.0f);
       }
       mesh->Draw();
