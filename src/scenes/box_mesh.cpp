@@ -54,7 +54,7 @@ void SetVertex(BoxVertex& vertex, const int8_t code[3], const int8_t normal[3], 
     vertex.position[axis] = Coordinate(code[axis], half[axis], bevel);
     vertex.normal[axis] = float(normal[axis]);
   }
-  memset(vertex.color, 0, sizeof vertex.color);
+  memset(vertex.colour, 0, sizeof vertex.colour);
 }
 
 void PointArrays(const BoxVertex* first) {
@@ -63,7 +63,7 @@ void PointArrays(const BoxVertex* first) {
   glEnableClientState(GL_NORMAL_ARRAY);
   glNormalPointer(GL_FLOAT, sizeof(BoxVertex), first->normal);
   glEnableClientState(GL_COLOR_ARRAY);
-  glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BoxVertex), first->color);
+  glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BoxVertex), first->colour);
 }
 
 void DisableArrays() {
@@ -75,7 +75,7 @@ void DisableArrays() {
 }  // namespace
 
 BoxMesh::BoxMesh(float size, float bevelWidth) : bevel(bevelWidth), sizeX(size), sizeY(size), sizeZ(size) {
-  SetColor(255, 255, 255, 255);
+  SetColour(255, 255, 255, 255);
   Rebuild();
 }
 
@@ -86,10 +86,10 @@ void BoxMesh::SetSize(float x, float y, float z) {
   Rebuild();
 }
 
-void BoxMesh::SetColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
-  const uint8_t color[4] = {red, green, blue, alpha};
-  for (BoxVertex& vertex : triangles) memcpy(vertex.color, color, sizeof color);
-  for (BoxVertex& vertex : quads) memcpy(vertex.color, color, sizeof color);
+void BoxMesh::SetColour(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+  const uint8_t colour[4] = {red, green, blue, alpha};
+  for (BoxVertex& vertex : triangles) memcpy(vertex.colour, colour, sizeof colour);
+  for (BoxVertex& vertex : quads) memcpy(vertex.colour, colour, sizeof colour);
 }
 
 void BoxMesh::Rebuild() {

@@ -9,13 +9,13 @@
 struct BoxVertex {
   float position[3];  // in the mesh's own space, centred on the box
   float normal[3];    // components -1, 0 or +1, not normalised
-  uint8_t color[4];   // red, green, blue, alpha
+  uint8_t colour[4];  // red, green, blue, alpha
   uint8_t unused[4];  // never read or written
 };
 static_assert(sizeof(BoxVertex) == 32, "Draw passes a stride of 32 bytes");
 static_assert(offsetof(BoxVertex, position) == 0, "vertex pointer offset");
 static_assert(offsetof(BoxVertex, normal) == 12, "normal pointer offset");
-static_assert(offsetof(BoxVertex, color) == 24, "colour pointer offset");
+static_assert(offsetof(BoxVertex, colour) == 24, "colour pointer offset");
 
 constexpr int BoxTriangleVertices = 24;  // eight corners
 constexpr int BoxQuadVertices = 72;      // twelve edge strips, then six faces
@@ -33,7 +33,7 @@ struct BoxMesh {
   // New face extents with the same bevel; clears the colours.
   void SetSize(float sizeX, float sizeY, float sizeZ);
   // The same four bytes into all 96 vertices.
-  void SetColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+  void SetColour(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
   // Draws under the current matrix and state; leaves the client arrays disabled. GL context current.
   void Draw() const;
   // Positions and normals from the bevel and sizes; colours cleared.

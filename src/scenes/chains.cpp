@@ -60,10 +60,10 @@ void StepLink(int32_t arm, int32_t link, int32_t step, float seconds, bool writh
   glRotatef(roll, 0.0f, 1.0f, 0.0f);
 }
 
-void ColorLink(BoxMesh& mesh, int32_t pulse, int32_t link, bool writhing) {
+void ColourLink(BoxMesh& mesh, int32_t pulse, int32_t link, bool writhing) {
   const int32_t shade = writhing ? 0 : link;  // the rings shade from link to link
-  mesh.SetColor(uint8_t(2 * (pulse + 50 + shade)), uint8_t(pulse - 106 - 2 * shade), uint8_t(3 * pulse + 50),
-                255);
+  mesh.SetColour(uint8_t(2 * (pulse + 50 + shade)), uint8_t(pulse - 106 - 2 * shade), uint8_t(3 * pulse + 50),
+                 255);
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void DrawChains(float seconds, int32_t row, uint8_t writhing) {
     glRotatef(25.0f * t, 0.0f, 0.0f, 1.0f);
     TurnArm(arm, float(arm * step) + 10.0f * t, writhing != 0);
     for (int32_t link = 1; link < chains.settings.segments; ++link) {
-      ColorLink(mesh, pulse, link, writhing != 0);
+      ColourLink(mesh, pulse, link, writhing != 0);
       StepLink(arm, link, step, t, writhing != 0);
       mesh.Draw();
     }

@@ -48,7 +48,7 @@ void PlaceBase(float seconds, float sway) {
 }
 
 // Every fifth slice is highlighted, its neighbours less so; the flash brightens both.
-void ColorSlice(BoxMesh& mesh, int32_t slice, int32_t shimmer) {
+void ColourSlice(BoxMesh& mesh, int32_t slice, int32_t shimmer) {
   const int32_t remainder = slice % 5;
   int32_t red = tunnel.settings.baseRed + shimmer;
   int32_t green = tunnel.settings.baseGreen + shimmer;
@@ -59,7 +59,7 @@ void ColorSlice(BoxMesh& mesh, int32_t slice, int32_t shimmer) {
     red += tunnel.flash + 10;
     green += tunnel.flash + 20;
   }
-  mesh.SetColor(uint8_t(red), uint8_t(green), tunnel.settings.boxBlue, tunnel.settings.boxAlpha);
+  mesh.SetColour(uint8_t(red), uint8_t(green), tunnel.settings.boxBlue, tunnel.settings.boxAlpha);
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ void DrawTunnel(float seconds, int32_t row) {
     glTranslatef(float(tunnel.settings.sliceOffsetX), 0.0f,
                  -float(slice) * tunnel.settings.travelSpeed * 0.1f);
     for (int32_t box = 0; box < tunnel.settings.boxesPerSlice; ++box) {
-      ColorSlice(*mesh, slice, shimmer);
+      ColourSlice(*mesh, slice, shimmer);
       glTranslatef(tunnel.settings.boxStep, 0.0f, 0.0f);
       if (tunnel.settings.ringMode) {
         glRotatef(360.0f / float(tunnel.settings.boxesPerSlice), 0.0f, 0.0f, 1.0f);

@@ -12,8 +12,8 @@
 #include "show/show.h"
 #include "show/show_state.h"
 
-std::ostream& operator<<(std::ostream& out, const Rgb& color) {
-  return out << "(" << color.red << ", " << color.green << ", " << color.blue << ")";
+std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
+  return out << "(" << colour.red << ", " << colour.green << ", " << colour.blue << ")";
 }
 
 Rgb Frame::At(int x, int y) const {
@@ -31,10 +31,10 @@ Rgb Frame::MostCommon() const {
   return {std::get<0>(best->first), std::get<1>(best->first), std::get<2>(best->first)};
 }
 
-int Frame::CountOther(const Rgb& color) const {
+int Frame::CountOther(const Rgb& colour) const {
   int count = 0;
   for (int y = 0; y < OffscreenHeight; ++y) {
-    for (int x = 0; x < OffscreenWidth; ++x) count += !(At(x, y) == color);
+    for (int x = 0; x < OffscreenWidth; ++x) count += !(At(x, y) == colour);
   }
   return count;
 }

@@ -16,7 +16,7 @@ struct Rgb {
   int Brightness() const { return red + green + blue; }
 };
 
-std::ostream& operator<<(std::ostream& out, const Rgb& color);
+std::ostream& operator<<(std::ostream& out, const Rgb& colour);
 
 // One frame as read back, top row first.
 struct Frame {
@@ -26,7 +26,7 @@ struct Frame {
   // The colour most pixels show.
   Rgb MostCommon() const;
   // Pixels whose colour is not the given one.
-  int CountOther(const Rgb& color) const;
+  int CountOther(const Rgb& colour) const;
   // Mean of red + green + blue over the rows top..bottom - 1.
   double MeanBrightness(int top, int bottom) const;
 };

@@ -52,7 +52,7 @@ TEST(BoxMeshLayout, VertexFieldsSitWhereDrawPointsOpenGl) {
   EXPECT_EQ(sizeof(BoxVertex), 32u);
   EXPECT_EQ(offsetof(BoxVertex, position), 0u);
   EXPECT_EQ(offsetof(BoxVertex, normal), 12u);
-  EXPECT_EQ(offsetof(BoxVertex, color), 24u);
+  EXPECT_EQ(offsetof(BoxVertex, colour), 24u);
   // The arrays are read with a stride of 32 straight from the record's memory.
   BoxMesh* mesh = CreateBoxMesh(1.0f, 0.1f);
   ASSERT_NE(mesh, nullptr);
@@ -154,26 +154,26 @@ TEST(BoxMeshGeometry, SurfaceIsClosed) {
   for (const auto& [edge, count] : edges) EXPECT_EQ(count, 2);
 }
 
-TEST(BoxMeshColor, ConstructionAndResizeClearEveryColour) {
+TEST(BoxMeshColour, ConstructionAndResizeClearEveryColour) {
   MeshPointer mesh = MakeMesh(1.0f, 0.1f);
-  for (const BoxVertex* v : AllVertices(*mesh)) EXPECT_EQ(std::memcmp(v->color, "\0\0\0\0", 4), 0);
-  mesh->SetColor(9, 9, 9, 9);
+  for (const BoxVertex* v : AllVertices(*mesh)) EXPECT_EQ(std::memcmp(v->colour, "\0\0\0\0", 4), 0);
+  mesh->SetColour(9, 9, 9, 9);
   mesh->SetSize(2.0f, 1.0f, 2.0f);
-  for (const BoxVertex* v : AllVertices(*mesh)) EXPECT_EQ(std::memcmp(v->color, "\0\0\0\0", 4), 0);
+  for (const BoxVertex* v : AllVertices(*mesh)) EXPECT_EQ(std::memcmp(v->colour, "\0\0\0\0", 4), 0);
 }
 
-TEST(BoxMeshColor, SetColorWritesAllVerticesInByteOrderAndNothingElse) {
+TEST(BoxMeshColour, SetColourWritesAllVerticesInByteOrderAndNothingElse) {
   MeshPointer mesh = MakeMesh(1.0f, 0.1f);
   std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(mesh.get()),
                               reinterpret_cast<uint8_t*>(mesh.get()) + sizeof(BoxMesh));
-  mesh->SetColor(200, 201, 202, 255);
+  mesh->SetColour(200, 201, 202, 255);
   const uint8_t expected[4] = {200, 201, 202, 255};
-  for (const BoxVertex* v : AllVertices(*mesh)) EXPECT_EQ(std::memcmp(v->color, expected, 4), 0);
+  for (const BoxVertex* v : AllVertices(*mesh)) EXPECT_EQ(std::memcmp(v->colour, expected, 4), 0);
   // Outside the colour bytes the record is as before: positions, normals, sizes, padding.
   const uint8_t* after = reinterpret_cast<uint8_t*>(mesh.get());
   for (size_t i = 0; i < sizeof(BoxMesh); ++i) {
-    const bool colorByte = i < 96 * 32 && i % 32 >= 24 && i % 32 < 28;
-    if (!colorByte) {
+    const bool colourByte = i < 96 * 32 && i % 32 >= 24 && i % 32 < 28;
+    if (!colourByte) {
       ASSERT_EQ(after[i], before[i]) << "byte " << i;
     }
   }
@@ -208,12 +208,12 @@ TEST(BoxMeshDraw, ZeroBevelDrawsOnlyTheFaces) {
   for (float bevel : {0.1f, 0.0f}) {
     SCOPED_TRACE(bevel);
     MeshPointer mesh = MakeMesh(1.0f, bevel);
-    mesh->SetColor(255, 0, 0, 255);
+    mesh->SetColour(255, 0, 0, 255);
     const float sheet[4][3] = {{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}};
     for (int k = 0; k < 4; ++k) {
       std::memcpy(mesh->quads[k].position, sheet[k], sizeof sheet[k]);
       const uint8_t green[4] = {0, 255, 0, 255};
-      std::memcpy(mesh->quads[k].color, green, 4);
+      std::memcpy(mesh->quads[k].colour, green, 4);
     }
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);

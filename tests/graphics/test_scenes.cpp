@@ -36,11 +36,11 @@ Rgb MeanOver(const Frame& frame, const std::vector<bool>& mask) {
 }
 
 // Pixels under the mask whose colour is not the given one.
-long CountOtherOver(const Frame& frame, const std::vector<bool>& mask, const Rgb& color) {
+long CountOtherOver(const Frame& frame, const std::vector<bool>& mask, const Rgb& colour) {
   long count = 0;
   for (size_t i = 0; i < mask.size(); ++i) {
     const uint8_t* p = &frame.rgba[4 * i];
-    count += mask[i] && !(Rgb{p[0], p[1], p[2]} == color);
+    count += mask[i] && !(Rgb{p[0], p[1], p[2]} == colour);
   }
   return count;
 }
