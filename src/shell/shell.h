@@ -4,13 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/frame_size.h"
+
 struct ShellWindow;
 
-// The client area, the fullscreen display mode and the loading screen's layout.
-constexpr int32_t clientWidth = 1280;
-constexpr int32_t clientHeight = 720;
-
-// Builds the window, windowed or fullscreen at 1280 by 720 as shell.fullscreen says, and makes
+// Builds the window, windowed or fullscreen at the frame size as shell.fullscreen says, and makes
 // its GL context current. 1 on success, 0 at the first failing step, with what exists recorded
 // in shell for DestroyShellWindow.
 int32_t CreateShellWindow(ShellWindow& shell);

@@ -6,6 +6,7 @@
 #include "music/memory_file.h"
 #include "music/playback.h"
 #include "platform/clock.h"
+#include "platform/frame_size.h"
 #include "platform/heap.h"
 #include "scenes/chains.h"
 #include "scenes/tunnel.h"
@@ -19,20 +20,17 @@ const ShowState& TheShowState() { return show; }
 
 namespace {
 
-constexpr int32_t frameWidth = 1280;
-constexpr int32_t frameHeight = 720;
-
 // A 45-degree vertical field of view from 0.1 to 100; tan(22.5 degrees) is sqrt(2) - 1.
 void SetProjection() {
   constexpr double nearPlane = 0.1;
   constexpr double farPlane = 100.0;
   constexpr double top = nearPlane * 0.41421356237309503;
-  constexpr double right = top * double(frameWidth) / double(frameHeight);
+  constexpr double right = top * double(FrameWidth) / double(FrameHeight);
   glFrustum(-right, right, -top, top, nearPlane, farPlane);
 }
 
 void SetRenderState() {
-  glViewport(0, 0, frameWidth, frameHeight);
+  glViewport(0, 0, FrameWidth, FrameHeight);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   SetProjection();

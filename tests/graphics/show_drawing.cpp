@@ -17,7 +17,7 @@ std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
 }
 
 Rgb Frame::At(int x, int y) const {
-  const uint8_t* p = &rgba[(size_t(y) * OffscreenWidth + size_t(x)) * 4];
+  const uint8_t* p = &rgba[(size_t(y) * FrameWidth + size_t(x)) * 4];
   return {p[0], p[1], p[2]};
 }
 
@@ -33,8 +33,8 @@ Rgb Frame::MostCommon() const {
 
 int Frame::CountOther(const Rgb& colour) const {
   int count = 0;
-  for (int y = 0; y < OffscreenHeight; ++y) {
-    for (int x = 0; x < OffscreenWidth; ++x) count += !(At(x, y) == colour);
+  for (int y = 0; y < FrameHeight; ++y) {
+    for (int x = 0; x < FrameWidth; ++x) count += !(At(x, y) == colour);
   }
   return count;
 }
@@ -42,9 +42,9 @@ int Frame::CountOther(const Rgb& colour) const {
 double Frame::MeanBrightness(int top, int bottom) const {
   double sum = 0;
   for (int y = top; y < bottom; ++y) {
-    for (int x = 0; x < OffscreenWidth; ++x) sum += At(x, y).Brightness();
+    for (int x = 0; x < FrameWidth; ++x) sum += At(x, y).Brightness();
   }
-  return sum / (double(bottom - top) * OffscreenWidth);
+  return sum / (double(bottom - top) * FrameWidth);
 }
 
 namespace {
@@ -56,7 +56,7 @@ void KeepFrame(const Frame& frame) {
   const char* folder = std::getenv("QUILLMERE_FRAME_DIR");
   if (!folder) return;
   std::ofstream out(std::string(folder) + "/frame_" + std::to_string(number++) + ".ppm", std::ios::binary);
-  out << "P6\n" << OffscreenWidth << " " << OffscreenHeight << "\n255\n";
+  out << "P6\n" << FrameWidth << " " << FrameHeight << "\n255\n";
   for (size_t i = 0; i < frame.rgba.size(); i += 4)
     out.write(reinterpret_cast<const char*>(&frame.rgba[i]), 3);
 }
@@ -65,14 +65,14 @@ void KeepFrame(const Frame& frame) {
 
 Frame ReadFrame() {
   Frame frame;
-  frame.rgba.resize(size_t(OffscreenWidth) * OffscreenHeight * 4);
+  frame.rgba.resize(size_t(FrameWidth) * FrameHeight * 4);
   ReadOffscreenPixels(frame.rgba.data());
   KeepFrame(frame);
   return frame;
 }
 
 std::vector<bool> Difference(const Frame& a, const Frame& b) {
-  std::vector<bool> differs(size_t(OffscreenWidth) * OffscreenHeight);
+  std::vector<bool> differs(size_t(FrameWidth) * FrameHeight);
   for (size_t i = 0; i < differs.size(); ++i) {
     differs[i] = a.rgba[4 * i] != b.rgba[4 * i] || a.rgba[4 * i + 1] != b.rgba[4 * i + 1] ||
                  a.rgba[4 * i + 2] != b.rgba[4 * i + 2];

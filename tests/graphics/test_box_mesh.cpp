@@ -198,7 +198,7 @@ TEST(BoxMeshGeometry, ZeroBevelGivesAPlainBox) {
 // red. A mesh with a bevel draws the sheet; one without draws only the six faces.
 TEST(BoxMeshDraw, ZeroBevelDrawsOnlyTheFaces) {
   ASSERT_TRUE(CreateOffscreenContext());
-  glViewport(0, 0, OffscreenWidth, OffscreenHeight);
+  glViewport(0, 0, FrameWidth, FrameHeight);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
@@ -220,11 +220,11 @@ TEST(BoxMeshDraw, ZeroBevelDrawsOnlyTheFaces) {
     mesh->Draw();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY}) EXPECT_FALSE(glIsEnabled(array));
-    std::vector<uint8_t> pixels(size_t(OffscreenWidth) * OffscreenHeight * 4);
+    std::vector<uint8_t> pixels(size_t(FrameWidth) * FrameHeight * 4);
     ReadOffscreenPixels(pixels.data());
     auto at = [&](int x, int y) {
-      return std::vector<uint8_t>(&pixels[(size_t(y) * OffscreenWidth + x) * 4],
-                                  &pixels[(size_t(y) * OffscreenWidth + x) * 4 + 3]);
+      return std::vector<uint8_t>(&pixels[(size_t(y) * FrameWidth + x) * 4],
+                                  &pixels[(size_t(y) * FrameWidth + x) * 4 + 3]);
     };
     EXPECT_EQ(at(10, 10), (bevel > 0 ? std::vector<uint8_t>{0, 255, 0} : std::vector<uint8_t>{0, 0, 0}));
     EXPECT_EQ(at(640, 360), (std::vector<uint8_t>{255, 0, 0})) << "a face covers the middle";

@@ -26,8 +26,8 @@ struct Counts {
 
 Counts CompareWith(const Frame& frame, int level) {
   Counts counts;
-  for (int y = 0; y < OffscreenHeight; ++y) {
-    for (int x = 0; x < OffscreenWidth; ++x) {
+  for (int y = 0; y < FrameHeight; ++y) {
+    for (int x = 0; x < FrameWidth; ++x) {
       const int value = frame.At(x, y).Brightness();
       counts.brighter += value > level;
       counts.darker += value < level;

@@ -230,7 +230,7 @@ TEST_F(Scenes, TunnelFlashBrightensUnderTheShowLight) {
   std::vector<bool> changed = Difference(quiet, flash);
   const long changedPixels = CountSet(changed);
   EXPECT_GT(changedPixels, 20000);
-  EXPECT_LT(changedPixels, long(OffscreenWidth) * OffscreenHeight - 100000)
+  EXPECT_LT(changedPixels, long(FrameWidth) * FrameHeight - 100000)
       << "plain slices and the fogged far end stay";
   EXPECT_GT(MeanOver(flash, changed).Brightness(), MeanOver(quiet, changed).Brightness() + 30);
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr size_t frameBytes = size_t(OffscreenWidth) * OffscreenHeight * 4;
+constexpr size_t frameBytes = size_t(FrameWidth) * FrameHeight * 4;
 constexpr double longestPassSeconds = 30 * 60;  // a song that never comes back still ends
 
 class ProgressBar {
@@ -91,7 +91,7 @@ int CaptureStills(const std::vector<double>& times, const std::string& folder, i
     if (it == wanted.end()) continue;
     for (double t : it->second) {
       const std::string path = (std::filesystem::path(folder) / TimeName(t)).string();
-      if (!WritePng(path, rgba.data(), OffscreenWidth, OffscreenHeight)) {
+      if (!WritePng(path, rgba.data(), FrameWidth, FrameHeight)) {
         std::fprintf(stderr, "\nquillmere-capture: cannot write %s\n", path.c_str());
         status = 1;
         break;
@@ -132,7 +132,7 @@ int64_t VideoFrames(int fps, double seconds) {
 
 FILE* StartEncoder(const std::string& videoOnly, int fps) {
   char size[32];
-  std::snprintf(size, sizeof size, "%dx%d", OffscreenWidth, OffscreenHeight);
+  std::snprintf(size, sizeof size, "%dx%d", FrameWidth, FrameHeight);
   const std::string encode = "ffmpeg -loglevel error -y -f rawvideo -pixel_format rgba -video_size " +
                              std::string(size) + " -framerate " + std::to_string(fps) +
                              " -i - -an -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p " +

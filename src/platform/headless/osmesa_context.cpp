@@ -12,8 +12,8 @@ bool CreateOffscreenContext() {
   if (context) return true;
   context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
   if (!context) return false;
-  frame = static_cast<uint8_t*>(calloc(size_t(OffscreenWidth) * OffscreenHeight, 4));
-  if (!frame || !OSMesaMakeCurrent(context, frame, GL_UNSIGNED_BYTE, OffscreenWidth, OffscreenHeight)) {
+  frame = static_cast<uint8_t*>(calloc(size_t(FrameWidth) * FrameHeight, 4));
+  if (!frame || !OSMesaMakeCurrent(context, frame, GL_UNSIGNED_BYTE, FrameWidth, FrameHeight)) {
     DestroyOffscreenContext();
     return false;
   }
@@ -29,8 +29,8 @@ void DestroyOffscreenContext() {
 
 void ReadOffscreenPixels(uint8_t* rgba) {
   glFinish();
-  const size_t rowBytes = size_t(OffscreenWidth) * 4;
-  for (int32_t y = 0; y < OffscreenHeight; ++y) {
-    memcpy(rgba + size_t(y) * rowBytes, frame + size_t(OffscreenHeight - 1 - y) * rowBytes, rowBytes);
+  const size_t rowBytes = size_t(FrameWidth) * 4;
+  for (int32_t y = 0; y < FrameHeight; ++y) {
+    memcpy(rgba + size_t(y) * rowBytes, frame + size_t(FrameHeight - 1 - y) * rowBytes, rowBytes);
   }
 }

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-constexpr int32_t OffscreenWidth = 1280;
-constexpr int32_t OffscreenHeight = 720;
+#include "platform/frame_size.h"
 
 // RGBA with a 24-bit depth buffer, made current; false when Mesa refuses. Harmless when
 // the context already exists.
@@ -13,5 +12,5 @@ bool CreateOffscreenContext();
 // Releases the context and its frame; harmless when there is none.
 void DestroyOffscreenContext();
 // Waits for drawing to finish and copies the frame as a viewer sees it: top row first,
-// OffscreenWidth * OffscreenHeight pixels of red, green, blue, alpha.
+// FrameWidth * FrameHeight pixels of red, green, blue, alpha.
 void ReadOffscreenPixels(uint8_t* rgba);

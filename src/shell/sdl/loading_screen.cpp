@@ -28,11 +28,11 @@ void BeginWindowPixels() {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, clientWidth, clientHeight, 0, -1, 1);
+  glOrtho(0, FrameWidth, FrameHeight, 0, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glViewport(0, 0, clientWidth, clientHeight);
+  glViewport(0, 0, FrameWidth, FrameHeight);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
@@ -91,7 +91,7 @@ void DrawText(int x, int y) {
 int32_t DrawLoadingScreen(void* userData, int32_t progress) {
   ShellWindow* shell = static_cast<ShellWindow*>(userData);
   BeginWindowPixels();
-  FillOutlinedRect(0, 0, clientWidth, clientHeight, backgroundColour);
+  FillOutlinedRect(0, 0, FrameWidth, FrameHeight, backgroundColour);
   DrawText(textX, textY);
   FillOutlinedRect(barLeft, barTop, barRight, barBottom, troughColour);
   FillOutlinedRect(barLeft, barTop, barLeft + barPixelsPerStep * progress, barBottom, fillColour);

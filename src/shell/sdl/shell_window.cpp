@@ -19,17 +19,17 @@ bool DriverShowsWindows() {
 }
 
 bool IsFullscreenMode(const SDL_DisplayMode& mode) {
-  return mode.w == clientWidth && mode.h == clientHeight && SDL_BYTESPERPIXEL(mode.format) == 4;
+  return mode.w == FrameWidth && mode.h == FrameHeight && SDL_BYTESPERPIXEL(mode.format) == 4;
 }
 
 // SDL would otherwise settle for the nearest mode it finds, or none; the show needs exactly this one.
 bool DisplayOffersFullscreenMode() {
   SDL_DisplayMode wanted = {};
-  wanted.w = clientWidth;
-  wanted.h = clientHeight;
+  wanted.w = FrameWidth;
+  wanted.h = FrameHeight;
   SDL_DisplayMode closest;
   if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || !IsFullscreenMode(closest)) {
-    SDL_SetError("the display cannot switch to %dx%d at 32 bits per pixel", clientWidth, clientHeight);
+    SDL_SetError("the display cannot switch to %dx%d at 32 bits per pixel", FrameWidth, FrameHeight);
     return false;
   }
   return true;
@@ -39,7 +39,7 @@ bool FullscreenModeTookEffect(SDL_Window* window) {
   SDL_DisplayMode current;
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &current) != 0) return false;
   if (IsFullscreenMode(current)) return true;
-  SDL_SetError("the display did not switch to %dx%d", clientWidth, clientHeight);
+  SDL_SetError("the display did not switch to %dx%d", FrameWidth, FrameHeight);
   return false;
 }
 
@@ -55,7 +55,7 @@ SDL_Window* CreateGlWindow(int32_t fullscreen) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
     // The GL visual is chosen with the window, so a refused depth needs a new window.
     SDL_Window* window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          clientWidth, clientHeight, flags);
+                                          FrameWidth, FrameHeight, flags);
     if (window) return window;
   }
   return nullptr;

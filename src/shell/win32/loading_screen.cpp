@@ -16,7 +16,7 @@ int32_t DrawLoadingScreen(void* userData, int32_t progress) {
   // Every rectangle is outlined by the device context's default one-pixel black pen.
   HBRUSH background = CreateSolidBrush(backgroundColour);
   HGDIOBJ originalBrush = SelectObject(dc, background);
-  Rectangle(dc, 0, 0, clientWidth, clientHeight);
+  Rectangle(dc, 0, 0, FrameWidth, FrameHeight);
 
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, textColour);

@@ -44,8 +44,8 @@ DEVMODEA* FullscreenMode() {
   fullscreenMode.dmSize = sizeof(DEVMODEA);
   fullscreenMode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
   fullscreenMode.dmBitsPerPel = 32;
-  fullscreenMode.dmPelsWidth = clientWidth;
-  fullscreenMode.dmPelsHeight = clientHeight;
+  fullscreenMode.dmPelsWidth = FrameWidth;
+  fullscreenMode.dmPelsHeight = FrameHeight;
   return &fullscreenMode;
 }
 
@@ -73,7 +73,7 @@ int32_t CreateShellWindow(ShellWindow& shell) {
   }
 
   DWORD style = shell.fullscreen ? fullscreenStyle : windowedStyle;
-  RECT outer = {0, 0, clientWidth, clientHeight};
+  RECT outer = {0, 0, FrameWidth, FrameHeight};
   AdjustWindowRect(&outer, style, FALSE);
   int32_t width = outer.right - outer.left;
   int32_t height = outer.bottom - outer.top;
