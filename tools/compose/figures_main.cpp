@@ -1,61 +1,39 @@
-// quillmere-song-figures FILE.wav [--row-frames N]: the figures of a rendered pass of
-// the show's song, from whichever player rendered it (16-bit stereo at 44100 Hz).
+// quillmere-song-figures FILE [--row-frames N]: the figures of a rendered pass of the
+// show's song, from whichever player rendered it (WAV, FLAC or raw, stereo at 44100 Hz).
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 #include <vector>
 
+#include "common/command_line.h"
+#include "common/sound_file.h"
 #include "compose/figures.h"
 
-namespace {
-
-uint32_t Le32(const uint8_t* at) {
-  return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
-uint32_t Le16(const uint8_t* at) { return uint32_t(at[0]) | uint32_t(at[1]) << 8; }
-
-// The PCM of a RIFF WAV file, or false when it is not 16-bit stereo at 44100 Hz.
-bool ReadWav(const char* path, std::vector<int16_t>& pcm) {
-  FILE* file = fopen(path, "rb");
-  if (!file) return false;
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, file)) > 0;)
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  fclose(file);
-  if (bytes.size() < 12 || memcmp(bytes.data(), "RIFF", 4) || memcmp(bytes.data() + 8, "WAVE", 4))
-    return false;
-  bool formatOk = false;
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    const uint32_t size = Le32(&bytes[at + 4]);
-    const uint8_t* body = &bytes[at + 8];
-    const size_t available = std::min<size_t>(size, bytes.size() - at - 8);
-    if (!memcmp(&bytes[at], "fmt ", 4) && available >= 16)
-      formatOk =
-          Le16(body) == 1 && Le16(body + 2) == 2 && Le32(body + 4) == figures::Rate && Le16(body + 14) == 16;
-    if (!memcmp(&bytes[at], "data", 4)) {
-      if (!formatOk) return false;
-      pcm.resize(available / 2);
-      for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(Le16(body + 2 * i));
-      return true;
-    }
-    at += 8 + size + (size & 1);
-  }
-  return false;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  CLI::App app{"", "quillmere-song-figures"};
+  SetUpToolCommandLine(
+      app, "Level, clipping, silence and onsets at the beat rows of a rendered pass of the show's song.");
+  std::string path;
   double rowFrames = 3 * 787;  // speed 3 at 140 BPM, as this player counts it
-  if (argc == 4 && !strcmp(argv[2], "--row-frames")) rowFrames = atof(argv[3]);
-  if ((argc != 2 && argc != 4) || rowFrames <= 0) {
-    fputs("usage: quillmere-song-figures FILE.wav [--row-frames N]\n", stderr);
-    return 2;
-  }
+  app.add_option("FILE", path,
+                 "The rendered pass: WAV, FLAC or .raw (16-bit little-endian), stereo at 44100 Hz")
+      ->required();
+  app.add_option("--row-frames", rowFrames, "Frames per row of the rendering player")
+      ->capture_default_str()
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            char* end = nullptr;
+            const double value = strtod(text.c_str(), &end);
+            return !text.empty() && *end == 0 && value > 0 ? std::string() : "must be a number above 0";
+          },
+          ""))
+      ->type_name("N");
+  int exitCode = 0;
+  if (!ParseToolCommandLine(app, argc, argv, &exitCode)) return exitCode;
   std::vector<int16_t> pcm;
-  if (!ReadWav(argv[1], pcm)) {
-    fprintf(stderr, "quillmere-song-figures: %s is not a 16-bit stereo 44100 Hz WAV file\n", argv[1]);
+  std::string error;
+  if (!ReadSoundFile(path, SoundKindOf(path), &pcm, &error)) {
+    fprintf(stderr, "quillmere-song-figures: %s\n", error.c_str());
     return 1;
   }
   const figures::PassFigures pass = figures::MeasurePass(pcm, long(rowFrames));

@@ -1,48 +1,55 @@
 // quillmere-compose OUT.xm: writes the show's song; the same program always writes the
 // same bytes. quillmere-compose --list N prints pattern N as text.
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "common/command_line.h"
 #include "compose/arrangement.h"
 #include "compose/listing.h"
 
 namespace {
 
-int Usage() {
-  fputs("usage: quillmere-compose OUT.xm\n       quillmere-compose --list PATTERN\n", stderr);
-  return 2;
-}
-
-int WriteSong(const char* path) {
+int WriteSong(const std::string& path) {
   const std::vector<uint8_t> bytes = WriteXm(ComposeSong());
-  FILE* out = fopen(path, "wb");
+  errno = 0;
+  FILE* out = fopen(path.c_str(), "wb");
   bool written = out && fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   if (out && fclose(out) != 0) written = false;
   if (!written) {
-    fprintf(stderr, "quillmere-compose: cannot write %s\n", path);
+    fprintf(stderr, "quillmere-compose: %s: %s\n", path.c_str(), errno ? strerror(errno) : "cannot be written");
     return 1;
   }
-  printf("%s: %zu bytes\n", path, bytes.size());
+  printf("%s: %zu bytes\n", path.c_str(), bytes.size());
   return 0;
 }
 
-int ListSong(const char* number) {
+int ListSong(int pattern) {
   const XmSong song = ComposeSong();
-  char* end = nullptr;
-  const long pattern = strtol(number, &end, 10);
-  if (*number == 0 || *end != 0 || pattern < 0 || pattern >= long(song.patterns.size())) {
-    fprintf(stderr, "quillmere-compose: no pattern %s (0 to %zu)\n", number, song.patterns.size() - 1);
-    return 2;
+  if (pattern < 0 || pattern >= int(song.patterns.size())) {
+    fprintf(stderr, "quillmere-compose: no pattern %d (0 to %zu)\n", pattern, song.patterns.size() - 1);
+    return usageExitCode;
   }
-  fputs(ListPattern(song, int(pattern)).c_str(), stdout);
+  fputs(ListPattern(song, pattern).c_str(), stdout);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && strcmp(argv[1], "--list") != 0) return WriteSong(argv[1]);
-  if (argc == 3 && strcmp(argv[1], "--list") == 0) return ListSong(argv[2]);
-  return Usage();
+  CLI::App app{"", "quillmere-compose"};
+  SetUpToolCommandLine(app, "Writes the show's song from code, samples and all; the same bytes on every run.");
+  std::string output;
+  int pattern = -1;
+  CLI::Option* outputOption = app.add_option("OUT.xm", output, "Where to write the song (replaced if it exists)");
+  CLI::Option* listOption = app.add_option("--list", pattern, "Print pattern PATTERN as text instead")
+                                ->type_name("PATTERN");
+  outputOption->excludes(listOption);
+  int exitCode = 0;
+  if (!ParseToolCommandLine(app, argc, argv, &exitCode)) return exitCode;
+  if (!outputOption->count() && !listOption->count()) {
+    fputs("quillmere-compose: OUT.xm or --list PATTERN is needed\nRun with --help for the usage.\n", stderr);
+    return usageExitCode;
+  }
+  return listOption->count() ? ListSong(pattern) : WriteSong(output);
 }
