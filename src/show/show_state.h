@@ -9,6 +9,7 @@
 
 struct ShowState {
   Song* showSong;              // null until the song loads
+  int32_t songHeard;           // the song plays on a sound device, not silently
   uint32_t clockBase;          // clock at start-up: the origin of the seconds clock
   StreakGrid* dashGrid;        // orders 4..7
   StreakGrid* edgeBlockGrid;   // orders 0..1 and 8..15

@@ -18,6 +18,8 @@ static ShowState show;
 
 const ShowState& TheShowState() { return show; }
 
+int32_t ShowHasSound() { return show.songHeard; }
+
 namespace {
 
 // A 45-degree vertical field of view from 0.1 to 100; tan(22.5 degrees) is sqrt(2) - 1.
@@ -106,13 +108,15 @@ int32_t StartShow(ProgressCallback& progress) {
     ReleaseStreakGrids();
     return 0;
   }
-  PlaySong(show.showSong);  // without playback the timeline simply sees position 0
+  // Without playback the timeline simply sees position 0.
+  show.songHeard = PlaySong(show.showSong);
   return 1;
 }
 
 void StopShow() {
   if (show.showSong) FreeSong(show.showSong);
   show.showSong = nullptr;
+  show.songHeard = 0;
   ReleaseStreakGrids();
   ReleaseChains();
   ReleaseTunnel();

@@ -136,12 +136,14 @@ TEST_F(Startup, StopShowReleasesEverythingAndTheShowStartsAgain) {
   EXPECT_EQ(TheChainsScene().chainMesh, nullptr);
   EXPECT_EQ(TheTunnelScene().tunnelMesh, nullptr);
   EXPECT_FALSE(VirtualAudioIsOpen()) << "the song stopped and the device closed";
+  EXPECT_EQ(ShowHasSound(), 0);
 
   SetVirtualClock(5000);
   ProgressCallback progress{nullptr, nullptr};  // nobody to report to
   ASSERT_EQ(StartShow(progress), 1);
   EXPECT_EQ(TheShowState().clockBase, 5000u);
   EXPECT_NE(TheShowState().dashGrid, nullptr);
+  EXPECT_EQ(ShowHasSound(), 1) << "the device opened again";
 }
 
 // Without a sound device the show still runs; the timeline sees position 0.
@@ -151,6 +153,7 @@ TEST_F(Startup, RunsWithoutPlayback) {
   ProgressCallback progress{nullptr, nullptr};
   ASSERT_EQ(StartShow(progress), 1);
   EXPECT_FALSE(VirtualAudioIsPlaying());
+  EXPECT_EQ(ShowHasSound(), 0) << "the shell reports the silent show";
   EXPECT_EQ(GetSongOrder(TheShowState().showSong), 0u);
   EXPECT_EQ(GetSongRow(TheShowState().showSong), 0u);
   EXPECT_EQ(DrawShowFrame(), 0);
