@@ -164,18 +164,20 @@ shoot() {
   echo "$E2E_TMP/$name.ppm"
 }
 
-# Waits for the program to end; fails after the timeout or on a nonzero exit code.
-expect_exit_zero() {
-  local timeout=$1 what=$2 deadline=$((SECONDS + $1)) status=0
+# Waits for the program to end; fails after the timeout or on another exit code than expected.
+expect_exit_code() {
+  local expected=$1 timeout=$2 what=$3 deadline=$((SECONDS + $2)) status=0
   while kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; do
     [ $SECONDS -le $deadline ] || fail "the program was still running $timeout s after $what"
     sleep 0.1
   done
   wait "$E2E_PROGRAM_PID" || status=$?
   E2E_PROGRAM_PID=""
-  [ "$status" = 0 ] || fail "exit code $status after $what: $(cat "$E2E_TMP/program.err")"
-  echo "exit code 0 after $what"
+  [ "$status" = "$expected" ] || fail "exit code $status after $what, expected $expected: $(cat "$E2E_TMP/program.err")"
+  echo "exit code $expected after $what"
 }
+
+expect_exit_zero() { expect_exit_code 0 "$@"; }
 
 # Only a tree without the Windows build skips; the test command builds it first.
 require_show() {
@@ -186,12 +188,14 @@ require_show() {
   esac
 }
 
-# Starts the platform's show as a viewer starts it.
+# Starts the platform's show as a viewer starts it, with any arguments after the platform.
 launch_show() {
-  case $1 in
-    linux) launch "$QUILLMERE_LINUX" ;;
-    windows) launch wine "$QUILLMERE_WINDOWS" ;;
-    *) fail "unknown platform $1" ;;
+  local platform=$1
+  shift
+  case $platform in
+    linux) launch "$QUILLMERE_LINUX" "$@" ;;
+    windows) launch wine "$QUILLMERE_WINDOWS" "$@" ;;
+    *) fail "unknown platform $platform" ;;
   esac
 }
 

@@ -1,13 +1,15 @@
-// The program's entry point: the question, the start behind the loading screen, the event
-// loop that draws a frame on every pass, and the ordered tear-down. The exit code is 0 on
-// every path.
+// The program's entry point: the flags, the question, the start behind the loading screen,
+// the event loop that draws a frame on every pass, and the ordered tear-down. The exit code
+// is 0 when the viewer ends the show, 1 when it could not start, 2 for a refused command line.
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "shell/gl_entry_points.h"
 #include "shell/scratch_arena.h"
 #include "shell/sdl/shell_window.h"
+#include "shell/show_options.h"
 #include "show/show.h"
 
 namespace {
@@ -45,12 +47,26 @@ int32_t StartShell(ShellWindow& shell, ProgressCallback& progress) {
   return 0;
 }
 
-// The one error box. Where none can be shown (no display) the text goes to standard error,
-// with the reason, so a viewer at a terminal learns what went wrong.
+// The one error box, with the reason on standard error first so that a viewer at a terminal
+// reads it while the box is up. Where no box can be shown (no display) its text goes there too.
 void ShowStartFailure(const char* reason) {
+  fprintf(stderr, "quillmere: %s\n", reason);
+  fflush(stderr);
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Error", "you have error", nullptr) == 0) return;
-  fprintf(stderr, "you have error\nquillmere: %s\nquillmere: no message box could be shown: %s\n", reason,
-          SDL_GetError());
+  fprintf(stderr, "you have error\nquillmere: no message box could be shown: %s\n", SDL_GetError());
+}
+
+// The show goes on without sound; the viewer at a terminal learns why it is silent.
+void ReportMissingSound() {
+  fprintf(stderr, "quillmere: no sound device, the show plays silent: %s\n", SDL_GetError());
+  fflush(stderr);
+}
+
+ShowOptions ReadArguments(int argc, char** argv) {
+  ShowOptions options = DefaultShowOptions();
+  for (int index = 1; index < argc; ++index)
+    ReadShowArgument(options, argv[index], int32_t(strlen(argv[index])));
+  return options;
 }
 
 // Escape key-down and window close post a quit behind what is already queued.
@@ -84,10 +100,17 @@ void RunEventLoop(ShellWindow& shell) {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  const ShowOptions options = ReadArguments(argc, argv);
+  switch (options.action) {
+    case printUsage: fputs(showUsageText, stdout); return showEndedExitCode;
+    case printVersion: fputs(showVersionText, stdout); return showEndedExitCode;
+    case refuseCommandLine: fputs(DescribeRefusal(options).text, stderr); return usageErrorExitCode;
+  }
+
   ShellWindow shell = {};
   ProgressCallback progress = {};
-  shell.fullscreen = AskFullscreen();
+  shell.fullscreen = options.fullscreen == askFullscreen ? AskFullscreen() : options.fullscreen;
 
   if (!StartShell(shell, progress)) {
     char reason[512];
@@ -95,13 +118,15 @@ int main(int, char**) {
     DestroyShellWindow(shell);
     ShowStartFailure(reason);
     SDL_Quit();
-    return 0;
+    // A show that never ran must not report success to whatever started it.
+    return showFailedExitCode;
   }
+  if (!ShowHasSound()) ReportMissingSound();
 
   RunEventLoop(shell);
   StopShow();
   DestroyShellWindow(shell);
   ReleaseScratchArena();
   SDL_Quit();
-  return 0;
+  return showEndedExitCode;
 }

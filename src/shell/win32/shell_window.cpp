@@ -58,6 +58,12 @@ int32_t RegisterShellClass(HINSTANCE instance) {
   return RegisterClassA(&windowClass) != 0;
 }
 
+// Records why the window could not be made and answers CreateShellWindow's failure.
+int32_t Fail(ShellWindow& shell, const char* why) {
+  shell.failure = why;
+  return 0;
+}
+
 // A signed halving that floors, so an odd overhang puts the extra pixel left or top.
 int32_t CentredOrigin(int32_t screenSize, int32_t outerSize) { return (screenSize - outerSize) >> 1; }
 
@@ -65,10 +71,11 @@ int32_t CentredOrigin(int32_t screenSize, int32_t outerSize) { return (screenSiz
 
 int32_t CreateShellWindow(ShellWindow& shell) {
   shell.instance = GetModuleHandleA(nullptr);
-  if (!RegisterShellClass(shell.instance)) return 0;
+  if (!RegisterShellClass(shell.instance)) return Fail(shell, "the window class was refused");
 
   if (shell.fullscreen) {
-    if (ChangeDisplaySettingsA(FullscreenMode(), CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) return 0;
+    if (ChangeDisplaySettingsA(FullscreenMode(), CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL)
+      return Fail(shell, "the display cannot switch to 1280x720 at 32 bits per pixel");
     ShowCursor(FALSE);
   }
 
@@ -82,17 +89,19 @@ int32_t CreateShellWindow(ShellWindow& shell) {
 
   shell.window = CreateWindowExA(WS_EX_APPWINDOW, className, className, style, x, y, width, height, nullptr,
                                  nullptr, shell.instance, nullptr);
-  if (!shell.window) return 0;
+  if (!shell.window) return Fail(shell, "the window could not be created");
   shell.deviceContext = GetDC(shell.window);
-  if (!shell.deviceContext) return 0;
+  if (!shell.deviceContext) return Fail(shell, "the window has no device context");
 
   int32_t format = ChoosePixelFormat(shell.deviceContext, &pixelFormatRequest);
-  if (!format) return 0;
-  if (!SetPixelFormat(shell.deviceContext, format, &pixelFormatRequest)) return 0;
+  if (!format) return Fail(shell, "no double-buffered OpenGL pixel format");
+  if (!SetPixelFormat(shell.deviceContext, format, &pixelFormatRequest))
+    return Fail(shell, "the OpenGL pixel format was refused");
 
   shell.glContext = wglCreateContext(shell.deviceContext);
-  if (!shell.glContext) return 0;
-  if (!wglMakeCurrent(shell.deviceContext, shell.glContext)) return 0;
+  if (!shell.glContext) return Fail(shell, "no OpenGL context");
+  if (!wglMakeCurrent(shell.deviceContext, shell.glContext))
+    return Fail(shell, "the OpenGL context was refused");
 
   SetForegroundWindow(shell.window);
   SetFocus(shell.window);

@@ -10,9 +10,10 @@
 struct ShellWindow {
   HINSTANCE instance;
   HWND window;
-  HDC deviceContext;   // the window's own (CS_OWNDC)
-  HGLRC glContext;     // current on the main thread while the show runs
-  int32_t fullscreen;  // set by the caller before CreateShellWindow
+  HDC deviceContext;    // the window's own (CS_OWNDC)
+  HGLRC glContext;      // current on the main thread while the show runs
+  int32_t fullscreen;   // set by the caller before CreateShellWindow
+  const char* failure;  // why CreateShellWindow stopped, in the viewer's words; set on every failure
 };
 
 // Here the loading screen is painted with GDI straight into the window's device context, and

@@ -1,19 +1,66 @@
-// The process entry point: the question, the start behind the loading screen, the message
-// loop that draws a frame on every pass, and the ordered tear-down. There is no C runtime
-// start-up, so nothing here may rely on static constructors.
+// The process entry point: the flags, the question, the start behind the loading screen, the
+// message loop that draws a frame on every pass, and the ordered tear-down. There is no C
+// runtime start-up, so nothing here may rely on static constructors. The exit code is 0 when
+// the viewer ends the show, 1 when it could not start, 2 for a refused command line.
 #include "shell/gl_entry_points.h"
 #include "shell/scratch_arena.h"
+#include "shell/show_options.h"
 #include "shell/win32/shell_window.h"
 #include "show/show.h"
 
 namespace {
 
-int32_t StartShell(ShellWindow& shell, ProgressCallback& progress) {
-  if (!CreateShellWindow(shell)) return 0;
-  if (!InitGlExtensions()) return 0;
+// Writes to the standard handle which; false when the process has none, as a GUI program
+// started from Explorer or a bare console has not.
+bool WriteStandard(DWORD which, const char* text, int32_t length) {
+  HANDLE handle = GetStdHandle(which);
+  if (!handle || handle == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  return WriteFile(handle, text, DWORD(length), &written, nullptr) && written == DWORD(length);
+}
+
+// Help, version and refusals reach the viewer on the console, or in a box where there is none.
+void Tell(DWORD which, const char* text, UINT icon) {
+  if (!WriteStandard(which, text, TextLength(text))) MessageBoxA(nullptr, text, "Quillmere", MB_OK | icon);
+}
+
+// Standard error only: the box itself says no more than "you have error".
+void WriteReason(const char* reason) {
+  TextLine line = {};
+  AppendText(line, "quillmere: ");
+  AppendText(line, reason);
+  AppendText(line, "\n");
+  WriteStandard(STD_ERROR_HANDLE, line.text, line.length);
+}
+
+// The lookup stops at the first name the driver lacks; a complete table means the heap refused.
+void DescribeGlFailure(TextLine& reason) {
+  const char* name = GlEntryPointNames;
+  for (int32_t index = 0; index < glEntryPointCount; ++index) {
+    if (!GlEntryPoints[index]) {
+      AppendText(reason, "the GL driver does not offer ");
+      AppendText(reason, name);
+      return;
+    }
+    name += TextLength(name) + 1;
+  }
+  AppendText(reason, "no memory for the scratch arena");
+}
+
+int32_t StartShell(ShellWindow& shell, ProgressCallback& progress, TextLine& reason) {
+  if (!CreateShellWindow(shell)) {
+    AppendText(reason, shell.failure);
+    return 0;
+  }
+  if (!InitGlExtensions()) {
+    DescribeGlFailure(reason);
+    return 0;
+  }
   progress.userData = &shell;
   progress.report = DrawLoadingScreen;
-  return StartShow(progress);
+  if (StartShow(progress)) return 1;
+  AppendText(reason, "the song did not load");
+  return 0;
 }
 
 // Every queued message is handled before each frame, and the loop never waits for one.
@@ -57,20 +104,41 @@ LRESULT CALLBACK ShellWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 // Windows enters with a stack aligned only to 4 bytes; the SSE code below wants 16.
 extern "C" __attribute__((force_align_arg_pointer)) void __stdcall ShowMain() {
+  ShowOptions options = DefaultShowOptions();
+  ReadShowCommandLine(options, GetCommandLineA());
+  switch (options.action) {
+    case printUsage:
+      Tell(STD_OUTPUT_HANDLE, showUsageText, MB_ICONINFORMATION);
+      ExitProcess(showEndedExitCode);
+    case printVersion:
+      Tell(STD_OUTPUT_HANDLE, showVersionText, MB_ICONINFORMATION);
+      ExitProcess(showEndedExitCode);
+    case refuseCommandLine:
+      Tell(STD_ERROR_HANDLE, DescribeRefusal(options).text, MB_ICONWARNING);
+      ExitProcess(usageErrorExitCode);
+  }
+
   ShellWindow shell = {};
   ProgressCallback progress = {};
   // Only an explicit Yes runs fullscreen; No, a closed box or a box that never opened all give 0.
-  shell.fullscreen = MessageBoxA(nullptr, "fullscreen?", "Quillmere", MB_YESNO | MB_ICONQUESTION) == IDYES;
+  if (options.fullscreen == askFullscreen)
+    shell.fullscreen = MessageBoxA(nullptr, "fullscreen?", "Quillmere", MB_YESNO | MB_ICONQUESTION) == IDYES;
+  else
+    shell.fullscreen = options.fullscreen;
 
-  if (!StartShell(shell, progress)) {
+  TextLine reason = {};
+  if (!StartShell(shell, progress, reason)) {
     DestroyShellWindow(shell);
+    WriteReason(reason.text);
     MessageBoxA(nullptr, "you have error", nullptr, MB_ICONWARNING);
-    ExitProcess(0);
+    // A show that never ran must not report success to whatever started it.
+    ExitProcess(showFailedExitCode);
   }
+  if (!ShowHasSound()) WriteReason("no sound device, the show plays silent");
 
   RunMessageLoop(shell);
   StopShow();
   DestroyShellWindow(shell);
   ReleaseScratchArena();
-  ExitProcess(0);
+  ExitProcess(showEndedExitCode);
 }
