@@ -1,0 +1,225 @@
+// The loading screen shown while the show starts: background, text and progress bar in
+// window pixels, each rectangle with a one-pixel black outline as on the other shells. The
+// rectangles are cleared scissor boxes; the text is set by the browser's own 2D canvas in
+// an Arial-metric face and drawn from a texture by a small program of its own. Every GL
+// state the show sets is put back afterwards.
+#include <emscripten.h>
+#include <webgl/webgl1.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "shell/web/shell_window.h"
+
+namespace {
+
+struct Colour {
+  uint8_t red, green, blue;
+};
+constexpr Colour outlineColour = {0, 0, 0};
+constexpr Colour backgroundColour = {44, 48, 69};
+constexpr Colour troughColour = {48, 80, 112};
+constexpr Colour fillColour = {176, 208, 240};
+constexpr int textX = 481, textY = 341;
+constexpr int textCellHeight = 44;
+constexpr int barLeft = 140, barTop = 554, barRight = 1140, barBottom = 562;
+constexpr int barPixelsPerStep = 5;  // progress 200 fills the 1000-pixel trough
+
+// clang-format off
+// The text in white on a transparent cell textCellHeight pixels high, as RGBA rows from the
+// top, in a block from malloc (the caller frees it); its width in *width. Null without a 2D canvas.
+EM_JS(uint8_t*, RasteriseLoadingText, (int cellHeight, int* width), {
+  const text = "wait while loading...";
+  const canvas = document.createElement("canvas");
+  const context = canvas.getContext("2d");
+  if (!context) return 0;
+  const face = (size) => size + 'px Arial, "Liberation Sans", Arimo, sans-serif';
+  // Sized so that the face's ascent and descent together fill the cell.
+  context.font = face(cellHeight);
+  let metrics = context.measureText(text);
+  const cell = (metrics.fontBoundingBoxAscent || cellHeight * 0.905) + (metrics.fontBoundingBoxDescent || cellHeight * 0.212);
+  const size = cellHeight * cellHeight / cell;
+  context.font = face(size);
+  metrics = context.measureText(text);
+  const ascent = metrics.fontBoundingBoxAscent || size * 0.905;
+  canvas.width = Math.max(1, Math.ceil(metrics.width));
+  canvas.height = cellHeight;
+  context.font = face(size);
+  context.fillStyle = "#ffffff";
+  context.textBaseline = "alphabetic";
+  context.fillText(text, 0, ascent);
+  const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  const block = _malloc(pixels.length);
+  if (!block) return 0;
+  HEAPU8.set(pixels, block);
+  HEAP32[width >> 2] = canvas.width;
+  return block;
+});
+// clang-format on
+
+const char textVertexSource[] = R"(
+attribute vec2 corner;
+uniform vec4 box;  // left, top, width, height in clip space
+varying vec2 texel;
+void main() {
+  texel = corner;
+  gl_Position = vec4(box.x + corner.x * box.z, box.y - corner.y * box.w, 0.0, 1.0);
+}
+)";
+
+const char textFragmentSource[] = R"(
+precision mediump float;
+uniform sampler2D text;
+varying vec2 texel;
+void main() { gl_FragColor = texture2D(text, texel); }
+)";
+
+GLuint CompileShader(GLenum kind, const char* source) {
+  GLuint shader = emscripten_glCreateShader(kind);
+  emscripten_glShaderSource(shader, 1, &source, nullptr);
+  emscripten_glCompileShader(shader);
+  return shader;
+}
+
+// Builds the text's texture and program once; 0 when the browser cannot set the text, and
+// the screen is then shown without it.
+struct TextDrawing {
+  bool tried;
+  GLuint texture, program, corners;
+  int width;
+};
+TextDrawing text;
+
+void PrepareText() {
+  if (text.tried) return;
+  text.tried = true;
+  int width = 0;
+  uint8_t* pixels = RasteriseLoadingText(textCellHeight, &width);
+  if (!pixels) return;
+  emscripten_glGenTextures(1, &text.texture);
+  emscripten_glBindTexture(GL_TEXTURE_2D, text.texture);
+  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, textCellHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                          pixels);
+  emscripten_glBindTexture(GL_TEXTURE_2D, 0);
+  free(pixels);
+  GLuint vertex = CompileShader(GL_VERTEX_SHADER, textVertexSource);
+  GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, textFragmentSource);
+  text.program = emscripten_glCreateProgram();
+  emscripten_glAttachShader(text.program, vertex);
+  emscripten_glAttachShader(text.program, fragment);
+  emscripten_glLinkProgram(text.program);
+  emscripten_glDeleteShader(vertex);
+  emscripten_glDeleteShader(fragment);
+  GLint linked = 0;
+  emscripten_glGetProgramiv(text.program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    emscripten_glDeleteProgram(text.program);
+    emscripten_glDeleteTextures(1, &text.texture);
+    text.program = text.texture = 0;
+    return;
+  }
+  const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+  emscripten_glGenBuffers(1, &text.corners);
+  emscripten_glBindBuffer(GL_ARRAY_BUFFER, text.corners);
+  emscripten_glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  text.width = width;
+}
+
+// The text, blended over what is there, with its cell's top-left at (x, y).
+void DrawText(int x, int y) {
+  PrepareText();
+  if (!text.program) return;
+  emscripten_glUseProgram(text.program);
+  const float box[4] = {2.0f * x / FrameWidth - 1.0f, 1.0f - 2.0f * y / FrameHeight,
+                        2.0f * text.width / FrameWidth, 2.0f * textCellHeight / FrameHeight};
+  emscripten_glUniform4fv(emscripten_glGetUniformLocation(text.program, "box"), 1, box);
+  emscripten_glUniform1i(emscripten_glGetUniformLocation(text.program, "text"), 0);
+  emscripten_glActiveTexture(GL_TEXTURE0);
+  emscripten_glBindTexture(GL_TEXTURE_2D, text.texture);
+  GLuint corner = GLuint(emscripten_glGetAttribLocation(text.program, "corner"));
+  emscripten_glBindBuffer(GL_ARRAY_BUFFER, text.corners);
+  emscripten_glEnableVertexAttribArray(corner);
+  emscripten_glVertexAttribPointer(corner, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  emscripten_glEnable(GL_BLEND);
+  emscripten_glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  emscripten_glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  emscripten_glDisableVertexAttribArray(corner);
+  emscripten_glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void ClearBox(int left, int top, int right, int bottom, Colour colour) {
+  emscripten_glScissor(left, FrameHeight - bottom, right - left, bottom - top);
+  emscripten_glClearColor(colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f, 1.0f);
+  emscripten_glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// A rectangle from (left, top) up to but not including (right, bottom), outlined in black.
+// One of zero width or height draws nothing.
+void FillOutlinedRect(int left, int top, int right, int bottom, Colour colour) {
+  if (right <= left || bottom <= top) return;
+  ClearBox(left, top, right, bottom, outlineColour);
+  if (right - left <= 2 || bottom - top <= 2) return;
+  ClearBox(left + 1, top + 1, right - 1, bottom - 1, colour);
+}
+
+struct SavedState {
+  GLfloat clearColour[4];
+  GLint scissorBox[4], viewport[4];
+  GLint blendSource, blendDestination;
+  GLboolean scissor, blend, depth;
+};
+
+SavedState SaveState() {
+  SavedState saved;
+  emscripten_glGetFloatv(GL_COLOR_CLEAR_VALUE, saved.clearColour);
+  emscripten_glGetIntegerv(GL_SCISSOR_BOX, saved.scissorBox);
+  emscripten_glGetIntegerv(GL_VIEWPORT, saved.viewport);
+  emscripten_glGetIntegerv(GL_BLEND_SRC_RGB, &saved.blendSource);
+  emscripten_glGetIntegerv(GL_BLEND_DST_RGB, &saved.blendDestination);
+  saved.scissor = emscripten_glIsEnabled(GL_SCISSOR_TEST);
+  saved.blend = emscripten_glIsEnabled(GL_BLEND);
+  saved.depth = emscripten_glIsEnabled(GL_DEPTH_TEST);
+  return saved;
+}
+
+void SetEnabled(GLenum capability, GLboolean on) {
+  if (on) {
+    emscripten_glEnable(capability);
+  } else {
+    emscripten_glDisable(capability);
+  }
+}
+
+void RestoreState(const SavedState& saved) {
+  const GLfloat* c = saved.clearColour;
+  emscripten_glClearColor(c[0], c[1], c[2], c[3]);
+  emscripten_glScissor(saved.scissorBox[0], saved.scissorBox[1], saved.scissorBox[2], saved.scissorBox[3]);
+  emscripten_glViewport(saved.viewport[0], saved.viewport[1], saved.viewport[2], saved.viewport[3]);
+  emscripten_glBlendFunc(GLenum(saved.blendSource), GLenum(saved.blendDestination));
+  SetEnabled(GL_SCISSOR_TEST, saved.scissor);
+  SetEnabled(GL_BLEND, saved.blend);
+  SetEnabled(GL_DEPTH_TEST, saved.depth);
+}
+
+}  // namespace
+
+int32_t DrawLoadingScreen(void*, int32_t progress) {
+  const SavedState saved = SaveState();
+  emscripten_glViewport(0, 0, FrameWidth, FrameHeight);
+  emscripten_glDisable(GL_DEPTH_TEST);
+  emscripten_glDisable(GL_BLEND);
+  emscripten_glEnable(GL_SCISSOR_TEST);
+  FillOutlinedRect(0, 0, FrameWidth, FrameHeight, backgroundColour);
+  emscripten_glDisable(GL_SCISSOR_TEST);
+  DrawText(textX, textY);
+  emscripten_glDisable(GL_BLEND);
+  emscripten_glEnable(GL_SCISSOR_TEST);
+  FillOutlinedRect(barLeft, barTop, barRight, barBottom, troughColour);
+  FillOutlinedRect(barLeft, barTop, barLeft + barPixelsPerStep * progress, barBottom, fillColour);
+  RestoreState(saved);
+  return 1;
+}
