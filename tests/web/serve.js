@@ -1,0 +1,45 @@
+// A static file server for the site, on 127.0.0.1 only, with the types a browser needs for
+// wasm. Prints the address it listens on as its first line of output.
+//   node serve.js SITE_DIR [PORT]   (PORT 0 or missing in tests: any free port)
+"use strict";
+const http = require("http");
+const fs = require("fs");
+const path = require("path");
+
+const root = path.resolve(process.argv[2] || ".");
+const port = Number(process.argv[3] || 0);
+const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".png": "image/png", ".css": "text/css" };
+
+const server = http.createServer((request, response) => {
+  let name;
+  try {
+    name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+  } catch (malformed) {
+    response.writeHead(400).end();
+    return;
+  }
+  if (name.endsWith("/")) name += "index.html";
+  const file = path.join(root, path.normalize(name));
+  // Nothing outside the site is served.
+  if (file !== root && !file.startsWith(root + path.sep)) {
+    response.writeHead(403).end();
+    return;
+  }
+  fs.readFile(file, (error, body) => {
+    if (error) {
+      response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
+      return;
+    }
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
+                              "Cache-Control": "no-store" });
+    response.end(body);
+  });
+});
+server.on("error", (error) => {
+  console.error(`serve.js: cannot listen on 127.0.0.1:${port}: ${error.message}`);
+  process.exit(1);
+});
+server.listen(port, "127.0.0.1", () => {
+  console.log(`http://127.0.0.1:${server.address().port}/`);
+});
