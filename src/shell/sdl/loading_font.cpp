@@ -6,10 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+#include "shell/loading_layout.h"
 
-constexpr int cellHeight = 44;
-constexpr const char* faceName = "arial";  // an Arial-metric face such as Liberation Sans answers
+namespace {
 
 // The path of the file that fontconfig matches to the face, copied into path.
 bool FindFontFile(char* path, size_t capacity) {
@@ -17,7 +16,7 @@ bool FindFontFile(char* path, size_t capacity) {
   if (!config) return false;
   bool found = false;
   FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(LoadingFontFace));
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
@@ -40,12 +39,12 @@ TTF_Font* OpenLoadingFont() {
   char path[4096];
   if (!FindFontFile(path, sizeof(path))) return nullptr;
   // Opened at an em of 44 pixels first to read the face's cell, then scaled so the cell is 44.
-  TTF_Font* font = TTF_OpenFont(path, cellHeight);
+  TTF_Font* font = TTF_OpenFont(path, LoadingFontCellHeight);
   if (!font) return nullptr;
   int cell = TTF_FontAscent(font) - TTF_FontDescent(font);
   if (cell > 0) {
-    unsigned dpi = unsigned(std::lround(72.0 * cellHeight / cell));
-    TTF_SetFontSizeDPI(font, cellHeight, dpi, dpi);
+    unsigned dpi = unsigned(std::lround(72.0 * LoadingFontCellHeight / cell));
+    TTF_SetFontSizeDPI(font, LoadingFontCellHeight, dpi, dpi);
   }
   return font;
 }

@@ -4,22 +4,11 @@
 #include <SDL_opengl.h>
 #include <SDL_ttf.h>
 
+#include "shell/loading_layout.h"
 #include "shell/sdl/loading_font.h"
 #include "shell/sdl/shell_window.h"
 
 namespace {
-
-struct Colour {
-  GLubyte red, green, blue;
-};
-constexpr Colour outlineColour = {0, 0, 0};
-constexpr Colour backgroundColour = {44, 48, 69};
-constexpr Colour troughColour = {48, 80, 112};
-constexpr Colour fillColour = {176, 208, 240};
-constexpr const char* loadingText = "wait while loading...";
-constexpr int textX = 481, textY = 341;
-constexpr int barLeft = 140, barTop = 554, barRight = 1140, barBottom = 562;
-constexpr int barPixelsPerStep = 5;  // progress 200 fills the 1000-pixel trough
 
 // Window pixels with y growing downwards, every state the show sets put aside.
 void BeginWindowPixels() {
@@ -53,9 +42,9 @@ void EndWindowPixels() {
 
 // A rectangle from (left, top) up to but not including (right, bottom), outlined in black.
 // One of zero width or height draws nothing.
-void FillOutlinedRect(int left, int top, int right, int bottom, Colour colour) {
+void FillOutlinedRect(int left, int top, int right, int bottom, LoadingColour colour) {
   if (right <= left || bottom <= top) return;
-  glColor3ub(outlineColour.red, outlineColour.green, outlineColour.blue);
+  glColor3ub(LoadingOutlineColour.red, LoadingOutlineColour.green, LoadingOutlineColour.blue);
   glRecti(left, top, right, bottom);
   if (right - left <= 2 || bottom - top <= 2) return;
   glColor3ub(colour.red, colour.green, colour.blue);
@@ -67,7 +56,10 @@ void DrawText(int x, int y) {
   if (TTF_Init() != 0) return;
   TTF_Font* font = OpenLoadingFont();
   SDL_Surface* rendered =
-      font ? TTF_RenderUTF8_Blended(font, loadingText, SDL_Color{255, 255, 255, 255}) : nullptr;
+      font ? TTF_RenderUTF8_Blended(
+                 font, LoadingText,
+                 SDL_Color{LoadingTextColour.red, LoadingTextColour.green, LoadingTextColour.blue, 255})
+           : nullptr;
   // Bytes in red, green, blue, alpha order, whatever the machine's endianness.
   SDL_Surface* pixels = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
   if (pixels) {
@@ -91,10 +83,10 @@ void DrawText(int x, int y) {
 int32_t DrawLoadingScreen(void* userData, int32_t progress) {
   ShellWindow* shell = static_cast<ShellWindow*>(userData);
   BeginWindowPixels();
-  FillOutlinedRect(0, 0, FrameWidth, FrameHeight, backgroundColour);
-  DrawText(textX, textY);
-  FillOutlinedRect(barLeft, barTop, barRight, barBottom, troughColour);
-  FillOutlinedRect(barLeft, barTop, barLeft + barPixelsPerStep * progress, barBottom, fillColour);
+  FillOutlinedRect(0, 0, FrameWidth, FrameHeight, LoadingBackgroundColour);
+  DrawText(LoadingTextX, LoadingTextY);
+  FillOutlinedRect(BarLeft, BarTop, BarRight, BarBottom, LoadingTroughColour);
+  FillOutlinedRect(BarLeft, BarTop, BarLeft + BarPixelsPerStep * progress, BarBottom, LoadingFillColour);
   EndWindowPixels();
   SDL_GL_SwapWindow(shell->window);
   return 1;
