@@ -6,31 +6,21 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "music/loader.h"
 #include "music/memory_file.h"
 #include "music/playback.h"
 #include "music/song_file.h"
+#include "platform/ring_copy.h"
 #include "platform/web/page_audio.h"
 
 namespace {
 
 // Reads frames from the ring at the play position, wrapping at its end, then reports them played.
 void PlayFromRing(int16_t* out, uint32_t frames) {
-  const uint8_t* ring = reinterpret_cast<const uint8_t*>(PageAudioRing());
-  uint32_t ringBytes = PageAudioRingBytes();
-  uint8_t* to = reinterpret_cast<uint8_t*>(out);
-  uint32_t left = frames * 4;
   uint32_t offset = PageAudioRingOffset();
-  while (left > 0) {
-    uint32_t run = ringBytes - offset < left ? ringBytes - offset : left;
-    memcpy(to, ring + offset, run);
-    to += run;
-    left -= run;
-    offset = offset + run == ringBytes ? 0 : offset + run;
-  }
+  CopyFromRing(PageAudioRing(), PageAudioRingBytes(), offset, reinterpret_cast<uint8_t*>(out), frames * 4);
   PageAudioPlayed(frames * 4);
   RenderFinishedBlocks();
 }

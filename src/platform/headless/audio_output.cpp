@@ -6,11 +6,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/headless/deadline.h"
 #include "platform/headless/virtual_audio.h"
 #include "platform/headless/virtual_thread.h"
+#include "platform/ring_copy.h"
 
 static std::atomic<bool> failNextOpen;
 static std::atomic<bool> deviceOpen;
@@ -73,20 +73,7 @@ void AudioOutputClose() {
 
 bool VirtualAudioAdvance(uint32_t bytes, void* played) {
   if (!devicePlaying) return false;
-  uint8_t* out = static_cast<uint8_t*>(played);
-  const uint8_t* source = reinterpret_cast<const uint8_t*>(ring);
-  uint32_t left = bytes;
-  while (left > 0) {
-    uint32_t run = ringBytes - ringOffset;
-    if (run > left) run = left;
-    if (out) {
-      memcpy(out, source + ringOffset, run);
-      out += run;
-    }
-    ringOffset += run;
-    if (ringOffset == ringBytes) ringOffset = 0;
-    left -= run;
-  }
+  CopyFromRing(ring, ringBytes, ringOffset, static_cast<uint8_t*>(played), bytes);
   playedBytes.fetch_add(bytes);
   return true;
 }

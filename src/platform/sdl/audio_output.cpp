@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/ring_copy.h"
 #include "platform/sdl/ring_audio_format.h"
 
 static SDL_AudioDeviceID device;
@@ -23,17 +24,7 @@ static void SDLCALL FeedDevice(void*, Uint8* stream, int length) {
     if (length > 0) memset(stream, 0, size_t(length));
     return;
   }
-  const Uint8* source = reinterpret_cast<const Uint8*>(ring);
-  uint32_t left = uint32_t(length);
-  while (left > 0) {
-    uint32_t run = ringBytes - ringOffset;
-    if (run > left) run = left;
-    memcpy(stream, source + ringOffset, run);
-    stream += run;
-    ringOffset += run;
-    if (ringOffset == ringBytes) ringOffset = 0;
-    left -= run;
-  }
+  CopyFromRing(ring, ringBytes, ringOffset, stream, uint32_t(length));
   // Counted only once the bytes are out of the ring, so the mixing thread may then
   // render over them.
   playedBytes.fetch_add(uint32_t(length));
