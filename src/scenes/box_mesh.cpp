@@ -17,7 +17,7 @@ struct QuadRule {
 };
 
 // Edge strips first (quads 0..11), then the faces +z, -z, +x, -x, +y, -y; drawing order.
-constexpr QuadRule quadRules[18] = {
+constexpr QuadRule QuadRules[18] = {
     {{1, 0, -1}, {{1, 1, -2}, {1, -1, -2}, {2, -1, -1}, {2, 1, -1}}},
     {{1, 0, 1}, {{1, 1, 2}, {1, -1, 2}, {2, -1, 1}, {2, 1, 1}}},
     {{-1, 0, 1}, {{-1, 1, 2}, {-1, -1, 2}, {-2, -1, 1}, {-2, 1, 1}}},
@@ -39,7 +39,7 @@ constexpr QuadRule quadRules[18] = {
 };
 
 // The corners' signs in drawing order; a corner's normal is its signs.
-constexpr int8_t cornerSigns[8][3] = {
+constexpr int8_t CornerSigns[8][3] = {
     {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1},
 };
 
@@ -98,13 +98,13 @@ void BoxMesh::Rebuild() {
   const float width = bevel > 0.0f ? bevel : 0.0f;
   const float half[3] = {sizeX * 0.5f, sizeY * 0.5f, sizeZ * 0.5f};
   for (int corner = 0; corner < 8; ++corner) {
-    const int8_t* s = cornerSigns[corner];
+    const int8_t* s = CornerSigns[corner];
     const int8_t codes[3][3] = {
         {s[0], int8_t(2 * s[1]), s[2]}, {s[0], s[1], int8_t(2 * s[2])}, {int8_t(2 * s[0]), s[1], s[2]}};
     for (int k = 0; k < 3; ++k) SetVertex(triangles[corner * 3 + k], codes[k], s, half, width);
   }
   for (int quad = 0; quad < 18; ++quad) {
-    const QuadRule& rule = quadRules[quad];
+    const QuadRule& rule = QuadRules[quad];
     for (int k = 0; k < 4; ++k) SetVertex(quads[quad * 4 + k], rule.corners[k], rule.normal, half, width);
   }
 }

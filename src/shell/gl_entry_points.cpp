@@ -42,12 +42,12 @@ const char GlEntryPointNames[] =
     "glFramebufferRenderbufferEXT\0"
     "glGenerateMipmapEXT";
 
-void* GlEntryPoints[glEntryPointCount];
+void* GlEntryPoints[GlEntryPointCount];
 
 int32_t FillGlEntryPoints(GlEntryPointLookup lookup) {
   // The walk is bounded by the table, not by an end marker in the names.
   const char* name = GlEntryPointNames;
-  for (int32_t index = 0; index < glEntryPointCount; ++index) {
+  for (int32_t index = 0; index < GlEntryPointCount; ++index) {
     void* address = lookup(index, name);
     GlEntryPoints[index] = address;
     while (*name) ++name;

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-constexpr int32_t glEntryPointCount = 37;
+constexpr int32_t GlEntryPointCount = 37;
 
 // The names, one after another, each ended by its NUL; entry i of GlEntryPoints is name i.
 extern const char GlEntryPointNames[];
 // Filled by ResolveGlEntryPoints; null before. Nothing in the show calls through it.
-extern void* GlEntryPoints[glEntryPointCount];
+extern void* GlEntryPoints[GlEntryPointCount];
 
 // Answers the address of entry index (named name) in the current context, or null.
 using GlEntryPointLookup = void* (*)(int32_t index, const char* name);

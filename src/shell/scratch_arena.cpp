@@ -8,12 +8,12 @@ ScratchArena arena;
 }
 
 uintptr_t AlignArenaBase(uintptr_t raw) {
-  uintptr_t misalignment = raw % scratchArenaAlignment;
-  return misalignment ? raw + (scratchArenaAlignment - misalignment) : raw;
+  uintptr_t misalignment = raw % ScratchArenaAlignment;
+  return misalignment ? raw + (ScratchArenaAlignment - misalignment) : raw;
 }
 
 int32_t ReserveScratchArena() {
-  void* raw = MemAlloc(scratchArenaBytes);
+  void* raw = MemAlloc(ScratchArenaBytes);
   if (!raw) return 0;
   arena.raw = raw;
   arena.base = reinterpret_cast<uint8_t*>(AlignArenaBase(reinterpret_cast<uintptr_t>(raw)));
@@ -30,7 +30,7 @@ void* ArenaAlloc(uint32_t size) {
   if (!arena.raw) return nullptr;
   // Up to 31 bytes at the front go to the alignment; what is left is the arena's capacity.
   uint32_t capacity =
-      scratchArenaBytes - static_cast<uint32_t>(arena.base - static_cast<uint8_t*>(arena.raw));
+      ScratchArenaBytes - static_cast<uint32_t>(arena.base - static_cast<uint8_t*>(arena.raw));
   if (size > capacity - arena.offset) return nullptr;
   void* block = arena.base + arena.offset;
   arena.offset += size;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-constexpr uint32_t scratchArenaBytes = 33554432;
-constexpr uintptr_t scratchArenaAlignment = 32;
+constexpr uint32_t ScratchArenaBytes = 33554432;
+constexpr uintptr_t ScratchArenaAlignment = 32;
 
 struct ScratchArena {
   void* raw;        // as MemAlloc returned it, kept for the release

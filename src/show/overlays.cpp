@@ -54,14 +54,14 @@ void DrawStreakGrid(const StreakGrid* grid, int32_t row) {
 
 namespace {
 
-constexpr float bandHeight = 0.003f;
+constexpr float BandHeight = 0.003f;
 
 void DrawBand(float alpha, float lowerEdge) {
   glColor4f(0.0f, 0.0f, 0.0f, alpha);
   glVertex3f(-1.0f, lowerEdge, -1.0f);
   glVertex3f(1.0f, lowerEdge, -1.0f);
-  glVertex3f(1.0f, lowerEdge + bandHeight, -1.0f);
-  glVertex3f(-1.0f, lowerEdge + bandHeight, -1.0f);
+  glVertex3f(1.0f, lowerEdge + BandHeight, -1.0f);
+  glVertex3f(-1.0f, lowerEdge + BandHeight, -1.0f);
 }
 
 }  // namespace

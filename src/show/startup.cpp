@@ -22,13 +22,15 @@ int32_t ShowHasSound() { return show.songHeard; }
 
 namespace {
 
-// A 45-degree vertical field of view from 0.1 to 100; tan(22.5 degrees) is sqrt(2) - 1.
+constexpr double NearPlane = 0.1;
+constexpr double FarPlane = 100.0;
+
+// A 45-degree vertical field of view from NearPlane to FarPlane; tan(22.5 degrees) is
+// sqrt(2) - 1.
 void SetProjection() {
-  constexpr double nearPlane = 0.1;
-  constexpr double farPlane = 100.0;
-  constexpr double top = nearPlane * 0.41421356237309503;
-  constexpr double right = top * double(FrameWidth) / double(FrameHeight);
-  glFrustum(-right, right, -top, top, nearPlane, farPlane);
+  const double top = NearPlane * 0.41421356237309503;
+  const double right = top * double(FrameWidth) / double(FrameHeight);
+  glFrustum(-right, right, -top, top, NearPlane, FarPlane);
 }
 
 void SetRenderState() {

@@ -52,21 +52,21 @@ struct SceneEntry {
   StreakGrid* ShowState::*grid;
 };
 
-constexpr int32_t noLimit = 0x7FFFFFFF;
+constexpr int32_t NoLimit = 0x7FFFFFFF;
 
-constexpr SceneEntry sceneTable[] = {
+constexpr SceneEntry SceneTable[] = {
     {2, SetupWrithingChains, DrawWrithingChains, nullptr, &ShowState::edgeBlockGrid},
     {4, SetupPlateRows, DrawTunnel, TiltPlateGrid, &ShowState::sparseDashGrid},
     {8, SetupCubeTunnel, DrawTunnel, TiltDashGrid, &ShowState::dashGrid},
     {16, SetupRingChains, DrawRingChains, nullptr, &ShowState::edgeBlockGrid},
-    {noLimit, SetupGlassTunnel, DrawTunnel, SpinDashGrid, &ShowState::shortDashGrid},
+    {NoLimit, SetupGlassTunnel, DrawTunnel, SpinDashGrid, &ShowState::shortDashGrid},
 };
 
 const SceneEntry& PickScene(int32_t order) {
-  for (const SceneEntry& entry : sceneTable) {
+  for (const SceneEntry& entry : SceneTable) {
     if (order < entry.orderLimit) return entry;
   }
-  return sceneTable[sizeof sceneTable / sizeof sceneTable[0] - 1];
+  return SceneTable[sizeof SceneTable / sizeof SceneTable[0] - 1];
 }
 
 }  // namespace

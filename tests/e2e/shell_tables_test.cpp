@@ -34,7 +34,7 @@ void* LookUp(int32_t index, const char* name) {
   return reinterpret_cast<void*>(uintptr_t(0x1000 + index));
 }
 
-const char* const expectedNames[glEntryPointCount] = {
+const char* const expectedNames[GlEntryPointCount] = {
     "glActiveTextureARB",
     "glClientActiveTextureARB",
     "glMultiTexCoord4fvARB",
@@ -107,27 +107,27 @@ int32_t ResolveGlEntryPoints() { return FillGlEntryPoints(LookUp); }
 
 TEST_F(ShellTables, EntryPointsAskEveryNameInTableOrder) {
   EXPECT_EQ(FillGlEntryPoints(LookUp), 1);
-  ASSERT_EQ(driver.asked.size(), size_t(glEntryPointCount));
-  for (int32_t i = 0; i < glEntryPointCount; ++i) {
+  ASSERT_EQ(driver.asked.size(), size_t(GlEntryPointCount));
+  for (int32_t i = 0; i < GlEntryPointCount; ++i) {
     EXPECT_EQ(driver.asked[i], expectedNames[i]) << "entry " << i;
     EXPECT_EQ(GlEntryPoints[i], reinterpret_cast<void*>(uintptr_t(0x1000 + i))) << "entry " << i;
   }
 }
 
 TEST_F(ShellTables, EntryPointsStopAtTheFirstMissingName) {
-  for (int32_t missing : {0, 5, 24, glEntryPointCount - 1}) {
+  for (int32_t missing : {0, 5, 24, GlEntryPointCount - 1}) {
     SetUp();
     driver.missingIndex = missing;
     EXPECT_EQ(FillGlEntryPoints(LookUp), 0) << "missing " << missing;
     // Nothing after the missing name is looked up, and its entries stay null.
     EXPECT_EQ(driver.asked.size(), size_t(missing + 1)) << "missing " << missing;
-    for (int32_t i = 0; i < glEntryPointCount; ++i)
+    for (int32_t i = 0; i < GlEntryPointCount; ++i)
       EXPECT_EQ(GlEntryPoints[i] != nullptr, i < missing) << "missing " << missing << ", entry " << i;
   }
 }
 
 TEST_F(ShellTables, InitGlExtensionsNeedsTheWholeTableAndTheArena) {
-  driver.missingIndex = glEntryPointCount - 1;
+  driver.missingIndex = GlEntryPointCount - 1;
   EXPECT_EQ(InitGlExtensions(), 0);
   EXPECT_EQ(TheScratchArena().raw, nullptr) << "no arena is reserved after a missing entry point";
 
@@ -167,7 +167,7 @@ TEST_F(ShellTables, ArenaHandsOutZeroedBlocksFrontToBackUntilItsEnd) {
 
     // Exactly what is left still fits; one byte more, or a size that would wrap, does not
     // and takes nothing.
-    uint32_t left = uint32_t(scratchArenaBytes - lost - 128);
+    uint32_t left = uint32_t(ScratchArenaBytes - lost - 128);
     EXPECT_EQ(ArenaAlloc(left + 1), nullptr);
     EXPECT_EQ(ArenaAlloc(0xFFFFFFFFu), nullptr);
     uint8_t* last = static_cast<uint8_t*>(ArenaAlloc(left));

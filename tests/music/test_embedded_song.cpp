@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int32_t rowFrames = 3 * 787;  // speed 3 at 140 BPM
-constexpr int32_t passRows = 24 * 64;
+constexpr int32_t RowFrames = 3 * 787;  // speed 3 at 140 BPM
+constexpr int32_t PassRows = 24 * 64;
 
 uint64_t EmbeddedCount() {
   uint64_t count = 0;
@@ -64,7 +64,7 @@ Song* LoadEmbeddedSong() {
 // One pass of the song as the device would play it: block after block of the ring,
 // each rendered again by RenderBlock as soon as it has been taken.
 std::vector<int16_t> RenderPass(Song* song, int32_t rows) {
-  const size_t frames = size_t(rows) * rowFrames;
+  const size_t frames = size_t(rows) * RowFrames;
   std::vector<int16_t> pcm;
   VirtualThreadFailNextStart();
   if (!PlaySong(song)) return pcm;
@@ -153,15 +153,15 @@ TEST(EmbeddedSong, UsesWhatThePlayerOffers) {
 TEST(EmbeddedSong, OnePassSoundsRightOnTheFlashRows) {
   Song* song = LoadEmbeddedSong();
   ASSERT_NE(song, nullptr);
-  const std::vector<int16_t> pcm = RenderPass(song, passRows);
-  ASSERT_EQ(pcm.size(), size_t(passRows) * rowFrames * 2);
+  const std::vector<int16_t> pcm = RenderPass(song, PassRows);
+  ASSERT_EQ(pcm.size(), size_t(PassRows) * RowFrames * 2);
 
-  const figures::PassFigures pass = figures::MeasurePass(pcm, rowFrames);
+  const figures::PassFigures pass = figures::MeasurePass(pcm, RowFrames);
   EXPECT_EQ(pass.clippedSamples, 0);
   EXPECT_GE(pass.rmsDb, -20.0);
   EXPECT_LE(pass.rmsDb, -10.0);
   EXPECT_LT(pass.longestSilence, 0.5) << "at " << pass.longestSilenceAt << " s";
-  for (const figures::MissedBeat& missed : figures::MissedBeats(figures::MeasureLoudness(pcm), rowFrames))
+  for (const figures::MissedBeat& missed : figures::MissedBeats(figures::MeasureLoudness(pcm), RowFrames))
     ADD_FAILURE() << missed.what << ": no onset at order " << missed.order << " row " << missed.row
                   << " (rise " << missed.rise << " dB)";
   FreeSong(song);
@@ -179,7 +179,7 @@ TEST(EmbeddedSong, FlashRowOnsetsComeFromTheDrums) {
   size_t named = 0;
   for (const figures::BeatRows& beats : figures::ShowBeatRows())
     named += size_t(beats.lastOrder - beats.firstOrder + 1) * beats.rows.size();
-  EXPECT_GT(figures::MissedBeats(figures::MeasureLoudness(pcm), rowFrames).size(), named / 2);
+  EXPECT_GT(figures::MissedBeats(figures::MeasureLoudness(pcm), RowFrames).size(), named / 2);
   FreeSong(song);
 }
 

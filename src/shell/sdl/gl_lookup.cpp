@@ -18,7 +18,7 @@ struct GlOffer {
   const char* otherExtension;
 };
 
-constexpr GlOffer glOffers[] = {
+constexpr GlOffer GlOffers[] = {
     {0, 0, 0, "GL_ARB_multitexture", nullptr},
     {3, 0, 0, "GL_ARB_vertex_program", "GL_ARB_fragment_program"},
     {8, 1, 2, nullptr, nullptr},
@@ -30,8 +30,8 @@ constexpr GlOffer glOffers[] = {
 };
 
 const GlOffer& OfferFor(int32_t index) {
-  const GlOffer* offer = &glOffers[0];
-  for (const GlOffer& candidate : glOffers)
+  const GlOffer* offer = &GlOffers[0];
+  for (const GlOffer& candidate : GlOffers)
     if (candidate.firstIndex <= index) offer = &candidate;
   return *offer;
 }

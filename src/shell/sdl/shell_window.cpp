@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr const char* windowTitle = "Quillmere";
+constexpr const char* WindowTitle = "Quillmere";
 // The deepest depth buffer the display offers, up to 32 bits.
-constexpr int depthSizes[] = {32, 24, 16};
+constexpr int DepthSizes[] = {32, 24, 16};
 
 // Without a display SDL falls back to drivers that draw where nobody sees it; the show
 // would then run unseen until killed.
@@ -51,10 +51,10 @@ SDL_Window* CreateGlWindow(int32_t fullscreen) {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
-  for (int depth : depthSizes) {
+  for (int depth : DepthSizes) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
     // The GL visual is chosen with the window, so a refused depth needs a new window.
-    SDL_Window* window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    SDL_Window* window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           FrameWidth, FrameHeight, flags);
     if (window) return window;
   }

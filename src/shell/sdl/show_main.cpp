@@ -37,7 +37,7 @@ int32_t StartShell(ShellWindow& shell, ProgressCallback& progress) {
   if (!CreateShellWindow(shell)) return 0;
   if (!InitGlExtensions()) {
     // The lookup names a missing entry point itself; a complete table means the heap refused.
-    if (GlEntryPoints[glEntryPointCount - 1]) SDL_SetError("no memory for the scratch arena");
+    if (GlEntryPoints[GlEntryPointCount - 1]) SDL_SetError("no memory for the scratch arena");
     return 0;
   }
   progress.userData = &shell;

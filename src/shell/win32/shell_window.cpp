@@ -3,9 +3,9 @@
 
 namespace {
 
-constexpr const char* className = "Quillmere";
-constexpr DWORD fullscreenStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-constexpr DWORD windowedStyle = WS_CAPTION | WS_SYSMENU | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr const char* ClassName = "Quillmere";
+constexpr DWORD FullscreenStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr DWORD WindowedStyle = WS_CAPTION | WS_SYSMENU | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
 // Double-buffered RGBA with 32 colour and 32 depth bits; no alpha, accumulation, stencil or aux.
 const PIXELFORMATDESCRIPTOR pixelFormatRequest = {sizeof(PIXELFORMATDESCRIPTOR),
@@ -54,7 +54,7 @@ int32_t RegisterShellClass(HINSTANCE instance) {
   windowClass.style = CS_OWNDC;
   windowClass.lpfnWndProc = ShellWindowProc;
   windowClass.hInstance = instance;
-  windowClass.lpszClassName = className;
+  windowClass.lpszClassName = ClassName;
   return RegisterClassA(&windowClass) != 0;
 }
 
@@ -79,7 +79,7 @@ int32_t CreateShellWindow(ShellWindow& shell) {
     ShowCursor(FALSE);
   }
 
-  DWORD style = shell.fullscreen ? fullscreenStyle : windowedStyle;
+  DWORD style = shell.fullscreen ? FullscreenStyle : WindowedStyle;
   RECT outer = {0, 0, FrameWidth, FrameHeight};
   AdjustWindowRect(&outer, style, FALSE);
   int32_t width = outer.right - outer.left;
@@ -87,7 +87,7 @@ int32_t CreateShellWindow(ShellWindow& shell) {
   int32_t x = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), width);
   int32_t y = CentredOrigin(GetSystemMetrics(SM_CYSCREEN), height);
 
-  shell.window = CreateWindowExA(WS_EX_APPWINDOW, className, className, style, x, y, width, height, nullptr,
+  shell.window = CreateWindowExA(WS_EX_APPWINDOW, ClassName, ClassName, style, x, y, width, height, nullptr,
                                  nullptr, shell.instance, nullptr);
   if (!shell.window) return Fail(shell, "the window could not be created");
   shell.deviceContext = GetDC(shell.window);
@@ -115,7 +115,7 @@ void DestroyShellWindow(ShellWindow& shell) {
   }
   if (shell.deviceContext) ReleaseDC(shell.window, shell.deviceContext);
   if (shell.window) DestroyWindow(shell.window);
-  UnregisterClassA(className, shell.instance);
+  UnregisterClassA(ClassName, shell.instance);
   // Even a refused mode change is followed by the reset, which costs nothing when unchanged.
   if (shell.fullscreen) {
     ChangeDisplaySettingsA(nullptr, 0);

@@ -36,7 +36,7 @@ void WriteReason(const char* reason) {
 // The lookup stops at the first name the driver lacks; a complete table means the heap refused.
 void DescribeGlFailure(TextLine& reason) {
   const char* name = GlEntryPointNames;
-  for (int32_t index = 0; index < glEntryPointCount; ++index) {
+  for (int32_t index = 0; index < GlEntryPointCount; ++index) {
     if (!GlEntryPoints[index]) {
       AppendText(reason, "the GL driver does not offer ");
       AppendText(reason, name);
