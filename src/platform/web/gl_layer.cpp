@@ -120,6 +120,9 @@ void GatherArrays(GLint first, GLsizei count) {
   }
 }
 
+// 16-bit indices reach this many vertices; longer quad lists are drawn in runs of it.
+constexpr int quadRunVertices = 65536;
+
 // Two triangles per quad, for as many vertices as asked; the buffer only ever grows.
 void CoverQuads(int vertices) {
   if (vertices <= state.quadIndexVertices) return;
@@ -134,6 +137,22 @@ void CoverQuads(int vertices) {
   emscripten_glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(),
                           GL_STATIC_DRAW);
   state.quadIndexVertices = covered;
+}
+
+// The attributes read from the streamed buffer, starting at vertex first.
+void PointAttributes(int first) {
+  const GlProgram& p = state.program;
+  const GLsizei stride = sizeof(LayerVertex);
+  const uintptr_t base = uintptr_t(first) * sizeof(LayerVertex);
+  emscripten_glEnableVertexAttribArray(GLuint(p.position));
+  emscripten_glVertexAttribPointer(GLuint(p.position), 3, GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<void*>(base + offsetof(LayerVertex, position)));
+  emscripten_glEnableVertexAttribArray(GLuint(p.normal));
+  emscripten_glVertexAttribPointer(GLuint(p.normal), 3, GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<void*>(base + offsetof(LayerVertex, normal)));
+  emscripten_glEnableVertexAttribArray(GLuint(p.color));
+  emscripten_glVertexAttribPointer(GLuint(p.color), 4, GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<void*>(base + offsetof(LayerVertex, color)));
 }
 
 void SetUniforms() {
@@ -169,23 +188,18 @@ void DrawGathered(GLenum mode) {
   emscripten_glBindBuffer(GL_ARRAY_BUFFER, state.vertexBuffer);
   emscripten_glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(LayerVertex)), state.gathered.data(),
                           GL_STREAM_DRAW);
-  const GlProgram& p = state.program;
-  const GLsizei stride = sizeof(LayerVertex);
-  emscripten_glEnableVertexAttribArray(GLuint(p.position));
-  emscripten_glVertexAttribPointer(GLuint(p.position), 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  emscripten_glEnableVertexAttribArray(GLuint(p.normal));
-  emscripten_glVertexAttribPointer(GLuint(p.normal), 3, GL_FLOAT, GL_FALSE, stride,
-                                   reinterpret_cast<void*>(offsetof(LayerVertex, normal)));
-  emscripten_glEnableVertexAttribArray(GLuint(p.color));
-  emscripten_glVertexAttribPointer(GLuint(p.color), 4, GL_FLOAT, GL_FALSE, stride,
-                                   reinterpret_cast<void*>(offsetof(LayerVertex, color)));
   if (mode == GL_TRIANGLES) {
+    PointAttributes(0);
     emscripten_glDrawArrays(GL_TRIANGLES, 0, count - count % 3);
-  } else {
-    const int quads = count / 4;
-    CoverQuads(quads * 4);
-    emscripten_glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state.quadIndexBuffer);
-    emscripten_glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+    return;
+  }
+  const int quadVertices = count - count % 4;
+  CoverQuads(quadVertices < quadRunVertices ? quadVertices : quadRunVertices);
+  emscripten_glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state.quadIndexBuffer);
+  for (int first = 0; first < quadVertices; first += quadRunVertices) {
+    const int run = quadVertices - first < quadRunVertices ? quadVertices - first : quadRunVertices;
+    PointAttributes(first);
+    emscripten_glDrawElements(GL_TRIANGLES, run / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
   }
 }
 
