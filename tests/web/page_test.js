@@ -6,6 +6,8 @@
 //             native render for 5 s, Escape stops sound and drawing, the page offers a restart
 //   yes       the question answered Yes: fullscreen asked for the canvas, the show runs
 //   return    Return answers Yes, as the Yes button does
+//   escape    Escape answers No; Escape lets no page make sound, so the sound starts with
+//             the next click, and the picture then follows it
 //   fallback  no AudioWorklet: the ScriptProcessor plays the same samples
 //   no-webgl  a browser without WebGL: "you have error" and the reason, on the page and console
 "use strict";
@@ -128,8 +130,20 @@ async function RunLive(browser, url, answer) {
   await page.Navigate(url + query);
   await page.WaitFor(`quillmerePage.state === "question"`, "the question");
   if (answer === "return") await page.PressKey("Enter", "Enter", 13);
+  else if (answer === "escape") await page.PressKey("Escape", "Escape", 27);
   else await page.Click(answer === "yes" ? "#yes" : "#no");
   await page.WaitFor(`quillmerePage.state === "running"`, "the show to start");
+  if (answer === "escape") {
+    const note = await page.Evaluate(`!document.getElementById("sound").hidden`);
+    const state = await page.Evaluate("Module.pageAudio.context.state");
+    // A browser that counts Escape as a gesture runs the sound at once and shows no note.
+    Check(note === (state !== "running"), `sound ${state}, the note to click ${note ? "shown" : "hidden"}`);
+    if (note) {
+      await page.Click("#show");
+      await page.WaitFor(`document.getElementById("sound").hidden`, "the note to go once sound runs");
+      console.log("the click after Escape started the sound");
+    }
+  }
   await page.WaitFor(`Module.pageAudio.context.state === "running"`, "the AudioContext to run");
   const audioKind = await page.Evaluate("quillmerePage.audioKind");
   Check(audioKind === (answer === "fallback" ? "script-processor" : "worklet"), `the sound plays through ${audioKind}`);
@@ -142,6 +156,10 @@ async function RunLive(browser, url, answer) {
   }
   await CheckOpeningScene(page, fullscreen);
   if (answer === "no" || answer === "fallback") await CheckSamplesMatchNative(page);
+  if (answer === "escape") {
+    const played = await page.Evaluate("Module.pageAudio.playedBytes");
+    await page.WaitFor(`Module.pageAudio.playedBytes > ${played}`, "the sound to play on");
+  }
   await CheckEscapeEnds(page);
   if (answer === "no") {
     await page.Click("#again");
