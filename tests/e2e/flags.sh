@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The show's command line, on linux or windows: --help and --version print on standard output
 # and end with 0, an unknown option is named on standard error and ends with 2, and none of
-# them opens a window. --windowed starts the show without the question; on a machine without
-# a sound device it says so in one line on standard error and plays on silent, and Escape still
-# ends it with 0.
+# them opens a window (on Windows without a console, the usage comes in a box). --windowed
+# starts the show without the question; on a machine without a sound device it says so in one
+# line on standard error and plays on silent, and Escape still ends it with 0.
 source "$(dirname "$0")/lib.sh"
 platform=$1
 require_show "$platform"
@@ -36,6 +36,17 @@ for entry in "${cases[@]}"; do
   tree=$(xwininfo -root -tree 2>/dev/null || true)
   ! grep -qF '"Quillmere":' <<<"$tree" || fail "quillmere $arguments left a window behind"
 done
+
+# A Windows program started from Explorer has no standard output; the usage then comes in a
+# box, which Return closes.
+if [ "$platform" = windows ]; then
+  wine "$QUILLMERE_WINDOWS" --help >&- 2>"$E2E_TMP/program.err" &
+  E2E_PROGRAM_PID=$!
+  box=$(wait_for_window Quillmere 1 639 60)
+  echo "usage box without standard output: $box"
+  press_over "$box" Return
+  expect_exit_zero 30 "the usage box"
+fi
 
 # No sound device: SDL is given a driver that does not exist; Wine loses its sound drivers.
 case $platform in
