@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <vector>
+
+#include "common/sound_file.h"
 
 namespace {
 
@@ -25,51 +27,12 @@ Frames ToMono(const std::vector<int16_t>& stereo) {
   return mono;
 }
 
-bool ReadRaw(const char* path, Frames& frames) {
-  FILE* file = fopen(path, "rb");
-  if (!file) return false;
+// A sound file of 16-bit stereo at 44100 Hz (raw, WAV or FLAC by its name) as mono frames.
+bool ReadFrames(const char* path, Frames& frames, std::string* error) {
   std::vector<int16_t> stereo;
-  int16_t block[8192];
-  size_t got;
-  while ((got = fread(block, sizeof(int16_t), 8192, file)) > 0)
-    stereo.insert(stereo.end(), block, block + got);
-  fclose(file);
+  if (!ReadSoundFile(path, SoundKindOf(path), &stereo, error)) return false;
   frames = ToMono(stereo);
   return true;
-}
-
-uint32_t Little32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t Little16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
-
-// A PCM WAV file of 16-bit stereo at 44100 Hz; anything else is refused.
-bool ReadWav(const char* path, Frames& frames) {
-  FILE* file = fopen(path, "rb");
-  if (!file) return false;
-  std::vector<unsigned char> bytes;
-  unsigned char block[65536];
-  size_t got;
-  while ((got = fread(block, 1, sizeof(block), file)) > 0) bytes.insert(bytes.end(), block, block + got);
-  fclose(file);
-  if (bytes.size() < 12 || memcmp(&bytes[0], "RIFF", 4) != 0 || memcmp(&bytes[8], "WAVE", 4) != 0)
-    return false;
-  bool formatOk = false;
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    uint32_t size = Little32(&bytes[at + 4]);
-    const unsigned char* body = &bytes[at + 8];
-    size_t available = bytes.size() - at - 8;
-    if (memcmp(&bytes[at], "fmt ", 4) == 0 && size >= 16 && available >= 16)
-      formatOk = Little16(body) == 1 && Little16(body + 2) == 2 && Little32(body + 4) == uint32_t(rate) &&
-                 Little16(body + 14) == 16;
-    if (memcmp(&bytes[at], "data", 4) == 0 && formatOk) {
-      size_t length = size < available ? size : available;
-      std::vector<int16_t> stereo(length / 2);
-      memcpy(stereo.data(), body, stereo.size() * 2);
-      frames = ToMono(stereo);
-      return true;
-    }
-    at += 8 + size + (size & 1);
-  }
-  return false;
 }
 
 long Onset(const Frames& frames) {
@@ -99,9 +62,9 @@ Comparison Compare(const Frames& capture, const Frames& reference, long start, l
 
 int CheckAudio(const char* capturePath, const char* referencePath, double seconds) {
   Frames capture, reference;
-  if (!ReadRaw(capturePath, capture)) return printf("%s: cannot be read\n", capturePath), 2;
-  if (!ReadWav(referencePath, reference))
-    return printf("%s: not a 16-bit stereo 44100 Hz WAV file\n", referencePath), 2;
+  std::string error;
+  if (!ReadFrames(capturePath, capture, &error) || !ReadFrames(referencePath, reference, &error))
+    return printf("%s\n", error.c_str()), 2;
   long wanted = long(seconds * rate);
   long captureOnset = Onset(capture), referenceOnset = Onset(reference);
   printf("capture %.2f s, first sound at %.3f s; reference %.2f s, first sound at %.3f s\n",

@@ -16,9 +16,8 @@ struct Pcm {
   size_t Frames() const { return samples.size() / 2; }
 };
 
-bool ReadWav(const std::string& path, Pcm* pcm, std::string* error);
-bool WriteWav(const std::string& path, const Pcm& pcm);
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
+// The whole file; false with "PATH: reason" in error.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
 
 // The first seconds of a song at 44100 Hz with linear interpolation, looping the song
 // as long as it takes; false with the reason when the peer cannot load it.
