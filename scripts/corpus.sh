@@ -52,7 +52,7 @@ fi
 
 failed=0
 # info: one line of JSON for a song; for a refused file one line naming it and the reason.
-if ! "$xm" info "${files[0]}" | grep -Eqx '\{"channels":[0-9]+,"orders":[0-9]+,"patterns":[0-9]+,"instruments":[0-9]+,"speed":[0-9]+,"bpm":[0-9]+,"restart":[0-9]+,"linear":(true|false)\}'; then
+if ! "$xm" info --json "${files[0]}" | grep -Eqx '\{"channels":[0-9]+,"orders":[0-9]+,"patterns":[0-9]+,"instruments":[0-9]+,"speed":[0-9]+,"bpm":[0-9]+,"restart":[0-9]+,"linear":(true|false),.*\}'; then
   echo "corpus.sh: quillmere-xm info does not print the song's JSON line" >&2; failed=1
 fi
 printf 'Extended Module:-not one' >"$cache/not-a-module.xm"
@@ -72,8 +72,8 @@ for file in "${files[@]}"; do
   fi
   ours=$cache/renders/$name.quillmere.wav
   peer=$cache/renders/$name.openmpt.wav
-  "$xm" render "$file" -o "$ours" --seconds "$seconds" 2>/dev/null
-  "$compare" render openmpt "$file" "$peer" --seconds "$seconds"
+  "$xm" render "$file" -o "$ours" --seconds "$seconds" --force 2>/dev/null
+  "$compare" render openmpt "$file" "$peer" --seconds "$seconds" --force
   read -r _ envelope _ spectrum < <("$compare" metrics "$ours" "$peer")
   printf '%-52s %9s %9s\n' "$name" "$envelope" "$spectrum" | tee -a "$table"
 done

@@ -20,9 +20,9 @@ wav_data() {
 status=0
 for length in 5 pass; do
   if [ $length = pass ]; then
-    "$xm" render "$song" -o "$tmp/native.wav"
+    "$xm" render "$song" -o "$tmp/native.wav" --force
   else
-    "$xm" render "$song" -o "$tmp/native.wav" --seconds $length
+    "$xm" render "$song" -o "$tmp/native.wav" --seconds $length --force
   fi
   wav_data "$tmp/native.wav" "$tmp/native.raw"
   frames=$(( $(stat -c %s "$tmp/native.raw") / 4 ))

@@ -1,7 +1,11 @@
 // Ordinary files through stdio.
 #include "common/disk_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "music/song_file.h"
 
@@ -35,3 +39,13 @@ void DiskSeek(void* handle, int32_t offset, int32_t origin) {
 int32_t DiskTell(void* handle) { return int32_t(ftell(static_cast<FILE*>(handle))); }
 
 void InstallDiskFileCallbacks() { SetFileCallbacks(DiskOpen, DiskClose, DiskRead, DiskSeek, DiskTell); }
+
+const char* DiskFileProblem(const char* path) {
+  struct stat status = {};
+  if (stat(path, &status) != 0) return strerror(errno);
+  if (S_ISDIR(status.st_mode)) return "is a directory";
+  FILE* file = fopen(path, "rb");
+  if (!file) return strerror(errno);
+  fclose(file);
+  return nullptr;
+}

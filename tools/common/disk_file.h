@@ -11,3 +11,7 @@ void DiskSeek(void* handle, int32_t offset, int32_t origin);
 int32_t DiskTell(void* handle);
 
 void InstallDiskFileCallbacks();
+
+// Why the named file cannot be read as a song, in the words of the system ("No such
+// file or directory", "Permission denied", "is a directory"); null when it can be opened.
+const char* DiskFileProblem(const char* path);

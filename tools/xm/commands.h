@@ -1,7 +1,47 @@
-// The subcommands of quillmere-xm; each returns the process exit code.
+// The subcommands of quillmere-xm, each with the options its command line gave it;
+// each returns the process exit code.
 #pragma once
 
-int RunInfo(int argc, char** argv);    // info FILE
-int RunRender(int argc, char** argv);  // render FILE -o OUT.wav [--seconds S]
-int RunPlay(int argc, char** argv);    // play FILE
-int RunBench(int argc, char** argv);   // bench FILE... [--seconds S]
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct InfoOptions {
+  std::vector<std::string> files;
+  bool json = false;
+};
+
+// Channels 1..32 as bits 0..31, from --mute and --solo.
+struct ChannelChoice {
+  uint32_t muted = 0;
+  uint32_t soloed = 0;  // 0: no --solo
+};
+
+struct RenderOptions {
+  std::string input;
+  std::string output;   // "-": standard output
+  double seconds = -1;  // below 0: one pass
+  int32_t startOrder = 0;
+  ChannelChoice channels;
+  bool force = false;
+  bool raw = false;
+};
+
+struct PlayOptions {
+  std::vector<std::string> files;
+  int32_t repeat = 0;   // passes after the first; -1 without end
+  double seconds = -1;  // below 0: no limit
+  int32_t startOrder = 0;
+  ChannelChoice channels;
+};
+
+struct BenchOptions {
+  std::vector<std::string> files;
+  double seconds = 60;
+  bool ring = false;
+};
+
+int RunInfo(const InfoOptions& options);
+int RunRender(const RenderOptions& options);
+int RunPlay(const PlayOptions& options);
+int RunBench(const BenchOptions& options);

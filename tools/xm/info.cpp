@@ -1,26 +1,97 @@
-// quillmere-xm info FILE: the song's counts and start values as one line of JSON.
+// quillmere-xm info FILE...: what each song holds and how long one pass of it lasts,
+// as a readable summary or, with --json, as one line of JSON per file.
 #include <cstdio>
+#include <string>
 
 #include "commands.h"
-#include "common/disk_file.h"
 #include "music/loader.h"
+#include "platform/audio_output.h"
+#include "pass_timing.h"
+#include "song_choice.h"
+#include "song_names.h"
+#include "text_forms.h"
 
-int RunInfo(int argc, char** argv) {
-  if (argc != 1) {
-    fputs("usage: quillmere-xm info FILE\n", stderr);
-    return 2;
+namespace {
+
+struct SongFacts {
+  const std::string* path;
+  Song* song;
+  SongNames names;
+  PassTiming pass;
+};
+
+void PrintSummary(const SongFacts& facts) {
+  const Song* song = facts.song;
+  char length[32];
+  printf("%s\n", ReadableText(*facts.path).c_str());
+  printf("  title        %s\n", ReadableText(facts.names.title).c_str());
+  printf("  tracker      %s\n", ReadableText(facts.names.tracker).c_str());
+  printf("  channels     %d\n", song->channelCount);
+  printf("  orders       %d (restart at %d)\n", song->songLength, song->restartPosition);
+  printf("  patterns     %d\n", song->patternCount);
+  printf("  instruments  %d\n", song->instrumentCount);
+  printf("  speed        %d\n", song->defaultSpeed);
+  printf("  bpm          %d\n", song->defaultBpm);
+  printf("  length       %s%s\n", FormatMinutes(facts.pass.frames, length),
+         facts.pass.returned ? " (one pass)" : " or more (no return to an earlier order)");
+  printf("  frequencies  %s\n", (song->songFlags & LinearFrequencyTable) ? "linear" : "Amiga");
+  for (int32_t i = 0; i < song->instrumentCount; ++i) {
+    const int32_t samples = song->instruments[i].sampleCount;
+    printf("  %4d  %2d sample%s  %s\n", i + 1, samples, samples == 1 ? " " : "s",
+           ReadableText(facts.names.instruments[size_t(i)]).c_str());
   }
-  InstallDiskFileCallbacks();
-  Song* song = LoadSong(argv[0]);
-  if (!song) {
-    fprintf(stderr, "quillmere-xm: %s: %s\n", argv[0], LastLoadError());
-    return 1;
+}
+
+void PrintJson(const SongFacts& facts) {
+  const Song* song = facts.song;
+  char length[32];
+  const int64_t milliseconds = (facts.pass.frames * 1000 + OutputRate / 2) / OutputRate;
+  std::string line = "{\"channels\":" + std::to_string(song->channelCount) +
+                     ",\"orders\":" + std::to_string(song->songLength) +
+                     ",\"patterns\":" + std::to_string(song->patternCount) +
+                     ",\"instruments\":" + std::to_string(song->instrumentCount) +
+                     ",\"speed\":" + std::to_string(song->defaultSpeed) +
+                     ",\"bpm\":" + std::to_string(song->defaultBpm) +
+                     ",\"restart\":" + std::to_string(song->restartPosition) +
+                     ",\"linear\":" + ((song->songFlags & LinearFrequencyTable) ? "true" : "false") +
+                     ",\"file\":" + JsonString(*facts.path) + ",\"title\":" + JsonString(facts.names.title) +
+                     ",\"tracker\":" + JsonString(facts.names.tracker) +
+                     ",\"length\":" + JsonString(FormatMinutes(facts.pass.frames, length)) +
+                     ",\"length_ms\":" + std::to_string(milliseconds) +
+                     ",\"pass_returns\":" + (facts.pass.returned ? "true" : "false") + ",\"instrument_list\":[";
+  for (int32_t i = 0; i < song->instrumentCount; ++i) {
+    if (i > 0) line += ",";
+    line += "{\"name\":" + JsonString(facts.names.instruments[size_t(i)]) +
+            ",\"samples\":" + std::to_string(song->instruments[i].sampleCount) + "}";
   }
-  printf(
-      "{\"channels\":%d,\"orders\":%d,\"patterns\":%d,\"instruments\":%d,\"speed\":%d,\"bpm\":%d,"
-      "\"restart\":%d,\"linear\":%s}\n",
-      song->channelCount, song->songLength, song->patternCount, song->instrumentCount, song->defaultSpeed,
-      song->defaultBpm, song->restartPosition, (song->songFlags & LinearFrequencyTable) ? "true" : "false");
-  FreeSong(song);
-  return 0;
+  line += "]}";
+  puts(line.c_str());
+}
+
+}  // namespace
+
+int RunInfo(const InfoOptions& options) {
+  int failures = 0;
+  bool first = true;
+  for (const std::string& path : options.files) {
+    SongFacts facts = {&path, LoadSongOrSay(path), {}, {}};
+    if (!facts.song) {
+      ++failures;
+      continue;
+    }
+    if (!ReadSongNames(path.c_str(), facts.song->instrumentCount, &facts.names)) {
+      facts.names.instruments.assign(size_t(facts.song->instrumentCount), "");
+    }
+    facts.pass = MeasurePass(facts.song, 0);
+    if (options.json) {
+      PrintJson(facts);
+    } else {
+      if (!first) puts("");
+      PrintSummary(facts);
+    }
+    fflush(stdout);
+    first = false;
+    FreeSong(facts.song);
+  }
+  return failures ? 1 : 0;
 }

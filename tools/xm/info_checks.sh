@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# quillmere-xm info: the carried song's counts as one line of JSON, and a refused file.
+# quillmere-xm info: the carried song's counts, names and pass length as one line of JSON
+# and in the summary, and refused files.
 # Usage: info_checks.sh QUILLMERE_XM SONG_XM
 set -euo pipefail
 xm=$1
@@ -7,12 +8,20 @@ song=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-expected='{"channels":4,"orders":24,"patterns":15,"instruments":11,"speed":3,"bpm":140,"restart":0,"linear":true}'
-actual=$("$xm" info "$song")
-if [ "$actual" != "$expected" ]; then
-  echo "info of the carried song: expected $expected, got $actual" >&2
-  exit 1
-fi
+expected='{"channels":4,"orders":24,"patterns":15,"instruments":11,"speed":3,"bpm":140,"restart":0,"linear":true,'
+actual=$("$xm" info --json "$song")
+case "$actual" in
+  "$expected"*'"title":"Quillmere"'*'"length_ms":82246,'*'{"name":"kick","samples":1}'*) ;;
+  *)
+    echo "info --json of the carried song: expected $expected... got $actual" >&2
+    exit 1
+    ;;
+esac
+summary=$("$xm" info "$song")
+for words in "title        Quillmere" "channels     4" "orders       24" "length       1:22.246" "frequencies  linear" \
+  "11   1 sample   pad"; do
+  grep -qF "$words" <<<"$summary" || { echo "info summary lacks '$words':" >&2; echo "$summary" >&2; exit 1; }
+done
 
 printf 'Extended Module:Xnot really a module' > "$tmp/bad.xm"
 status=0

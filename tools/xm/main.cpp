@@ -1,26 +1,94 @@
-// quillmere-xm: the player in a user's hands. Loads files through the ordinary-file callbacks.
+// quillmere-xm: the player in a user's hands. The command line is read here, once, into
+// each subcommand's options; the subcommands load files through the ordinary-file callbacks.
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "commands.h"
+#include "common/command_line.h"
+#include "render.h"
+#include "song_choice.h"
 
-static const char usage[] =
-    "usage: quillmere-xm COMMAND FILE [options]\n"
-    "  info FILE                          one line of JSON describing the song\n"
-    "  render FILE -o OUT.wav [--seconds S]  44100 Hz 16-bit stereo WAV (default: one pass)\n"
-    "  play FILE                          play through the audio output (Ctrl-C stops)\n"
-    "  bench FILE... [--seconds S]        render without writing; CPU seconds and real-time multiple\n";
+namespace {
+
+void AddSeconds(CLI::App* command, double* seconds, const char* what) {
+  command->add_option("--seconds", *seconds, what)->check(CLI::Range(0.0, passLimitSeconds));
+}
+
+void AddStart(CLI::App* command, int32_t* order) {
+  command->add_option("--start", *order, "Begin at row 0 of this order (0 is the first)")
+      ->check(CLI::Range(0, 255));
+}
+
+// --mute and --solo take lists such as 1,3,5-7 of channels counted from 1.
+void AddChannelLists(CLI::App* command, ChannelChoice* channels) {
+  const auto list = [](const char* name, uint32_t* bits) {
+    return [name, bits](const std::string& text) {
+      std::string error;
+      if (!ParseChannelList(text, bits, &error)) throw CLI::ValidationError(std::string(name) + ": " + error);
+    };
+  };
+  command->add_option_function<std::string>("--mute", list("--mute", &channels->muted), "Silence these channels (1,3,5-7)")
+      ->type_name("LIST");
+  command->add_option_function<std::string>("--solo", list("--solo", &channels->soloed), "Silence all other channels")
+      ->type_name("LIST");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || !strcmp(argv[1], "--help") || !strcmp(argv[1], "-h") || !strcmp(argv[1], "help")) {
-    fputs(usage, argc < 2 ? stderr : stdout);
-    return argc < 2 ? 2 : 0;
+  CLI::App app;
+  app.name("quillmere-xm");
+  SetUpToolCommandLine(app, "Show, render, play and time XM modules with Quillmere's player.");
+  app.require_subcommand(1);
+
+  InfoOptions info;
+  CLI::App* infoCommand = app.add_subcommand("info", "Summary of each song: names, counts, the length of one pass");
+  infoCommand->add_option("FILE", info.files, "XM modules")->required();
+  infoCommand->add_flag("--json", info.json, "One line of JSON per file instead of the summary");
+
+  RenderOptions render;
+  CLI::App* renderCommand =
+      app.add_subcommand("render", "Write 44100 Hz 16-bit stereo sound: one pass unless --seconds is given");
+  renderCommand->add_option("FILE", render.input, "XM module")->required();
+  renderCommand
+      ->add_option("-o,--output", render.output, "OUT.wav, OUT.flac or OUT.raw by its name; - for standard output")
+      ->required();
+  AddSeconds(renderCommand, &render.seconds, "Length to render instead of one pass");
+  AddStart(renderCommand, &render.startOrder);
+  AddChannelLists(renderCommand, &render.channels);
+  renderCommand->add_flag("--force", render.force, "Replace an existing output file");
+  renderCommand->add_flag("--raw", render.raw, "With -o -: headerless 16-bit little-endian instead of WAV");
+
+  PlayOptions play;
+  CLI::App* playCommand = app.add_subcommand(
+      "play", "Play songs in turn through the audio output. Keys: space pause, q quit, left/right order, "
+              "n next file, 1-9 and 0 mute channels 1-10");
+  playCommand->add_option("FILE", play.files, "XM modules")->required();
+  CLI::Option* repeat =
+      playCommand->add_option("--repeat", play.repeat, "Passes to play after the first")->check(CLI::Range(0, 1000000));
+  playCommand->add_flag_callback("--loop", [&play] { play.repeat = -1; }, "Play each song without end")
+      ->excludes(repeat);
+  AddSeconds(playCommand, &play.seconds, "Stop each song after this long");
+  AddStart(playCommand, &play.startOrder);
+  AddChannelLists(playCommand, &play.channels);
+
+  BenchOptions bench;
+  CLI::App* benchCommand =
+      app.add_subcommand("bench", "Render without writing; print CPU seconds and the real-time multiple");
+  benchCommand->add_option("FILE", bench.files, "XM modules")->required();
+  AddSeconds(benchCommand, &bench.seconds, "Audio seconds per file (default 60)");
+  benchCommand->add_flag("--ring", bench.ring, "Through the ring and the virtual device, as render plays");
+
+  // CLI11 would only say that a command is missing.
+  if (argc > 1 && argv[1][0] != '-' && app.get_subcommands([&](CLI::App* sub) { return sub->get_name() == argv[1]; }).empty()) {
+    fprintf(stderr, "quillmere-xm: unknown command '%s' (info, render, play or bench)\nRun with --help for the usage.\n",
+            argv[1]);
+    return usageExitCode;
   }
-  const char* command = argv[1];
-  if (!strcmp(command, "info")) return RunInfo(argc - 2, argv + 2);
-  if (!strcmp(command, "render")) return RunRender(argc - 2, argv + 2);
-  if (!strcmp(command, "play")) return RunPlay(argc - 2, argv + 2);
-  if (!strcmp(command, "bench")) return RunBench(argc - 2, argv + 2);
-  fprintf(stderr, "quillmere-xm: unknown command '%s'\n%s", command, usage);
-  return 2;
+  int exitCode = 0;
+  if (!ParseToolCommandLine(app, argc, argv, &exitCode)) return exitCode;
+  if (infoCommand->parsed()) return RunInfo(info);
+  if (renderCommand->parsed()) return RunRender(render);
+  if (playCommand->parsed()) return RunPlay(play);
+  return RunBench(bench);
 }

@@ -1,9 +1,11 @@
-// quillmere-xm-play-fixture OUT.xm [jump]: writes the small song that the play, output
-// and render checks play: sound from the first row, notes on four channels, volume and
-// pitch effects and looping samples, about 14 seconds a pass. With "jump", order 5 ends
-// in a jump back to order 2, which ends the pass there.
+// quillmere-xm-play-fixture OUT.xm [jump | without N]: writes the small song that the
+// play, output and render checks play: sound from the first row, notes on four channels,
+// volume and pitch effects and looping samples, about 14 seconds a pass. With "jump",
+// order 5 ends in a jump back to order 2, which ends the pass there. With "without N",
+// channel N (1 to 4) holds nothing: the song as it sounds with that channel muted.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "common/xm_writer.h"
@@ -29,9 +31,10 @@ PatternCell Note(uint8_t note, uint8_t instrument, uint8_t effect = 0, uint8_t p
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool jump = argc == 3 && std::string(argv[2]) == "jump";
-  if (argc != 2 && !jump) {
-    fputs("usage: quillmere-xm-play-fixture OUT.xm [jump]\n", stderr);
+  const bool jump = argc == 3 && std::string(argv[2]) == "jump";
+  const int without = argc == 4 && std::string(argv[2]) == "without" ? atoi(argv[3]) : 0;
+  if (argc != 2 && !jump && !(without >= 1 && without <= 4)) {
+    fputs("usage: quillmere-xm-play-fixture OUT.xm [jump | without N]\n", stderr);
     return 2;
   }
   XmSong song;
@@ -65,6 +68,10 @@ int main(int argc, char** argv) {
     song.orders[5] = 2;
     song.patterns.push_back(song.patterns[1]);
     song.patterns[2].cells[size_t(31) * song.channels + 3] = Note(0, 0, 0x0B, 0x02);
+  }
+  if (without) {
+    for (XmPattern& pattern : song.patterns)
+      for (int row = 0; row < pattern.rows; ++row) pattern.cells[size_t(row) * song.channels + size_t(without - 1)] = {};
   }
   std::vector<uint8_t> bytes = WriteXm(song);
   FILE* out = fopen(argv[1], "wb");

@@ -1,20 +1,24 @@
-// quillmere-xm render FILE -o OUT.wav [--seconds S]: the song as the device plays it,
-// taken from the ring block by block, in a 44100 Hz 16-bit stereo WAV file.
+// quillmere-xm render: the song as the device plays it, taken from the ring block by
+// block, into a 44100 Hz 16-bit stereo sound file (WAV, FLAC or raw) or standard output.
 #include "render.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "commands.h"
-#include "common/disk_file.h"
+#include "common/sound_file.h"
 #include "music/loader.h"
+#include "music/play_controls.h"
 #include "music/playback.h"
+#include "pass_timing.h"
 #include "platform/headless/virtual_audio.h"
+#include "song_choice.h"
 
 bool OrderReturns(PassTracker& tracker, uint8_t order) {
   bool returns = int32_t(order) != tracker.lastOrder && tracker.heard[order];
@@ -23,12 +27,14 @@ bool OrderReturns(PassTracker& tracker, uint8_t order) {
   return returns;
 }
 
-int64_t RenderThroughRing(Song* song, double seconds, const std::function<void(const PlayedBlock&)>& sink,
-                          std::string* error) {
-  bool onePass = seconds < 0;
-  int64_t total = int64_t(std::llround((onePass ? passLimitSeconds : seconds) * OutputRate));
-  if (!PlaySong(song)) {
-    *error = "the player could not start (no file callbacks or no audio output)";
+int64_t FramesOfSeconds(double seconds) { return int64_t(std::llround(seconds * OutputRate)); }
+
+int64_t RenderThroughRing(Song* song, int32_t startOrder, int64_t frames,
+                          const std::function<void(const PlayedBlock&)>& sink, std::string* error) {
+  bool onePass = frames < 0;
+  int64_t total = onePass ? FramesOfSeconds(passLimitSeconds) : frames;
+  if (!PlaySongFromOrder(song, startOrder)) {
+    *error = "the player could not start (no file callbacks, no audio output or no such order)";
     return -1;
   }
   uint32_t ringBytes = VirtualAudioRingBytes();
@@ -65,106 +71,99 @@ int64_t RenderThroughRing(Song* song, double seconds, const std::function<void(c
 
 namespace {
 
-void PutLittleEndian(uint8_t* at, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * i));
-}
-
-// The 44-byte header of a PCM WAV file holding frames 16-bit stereo frames.
-void WavHeader(uint8_t header[44], uint32_t frames) {
-  uint32_t dataBytes = frames * 4;
-  memcpy(header, "RIFF\0\0\0\0WAVEfmt ", 16);
-  PutLittleEndian(header + 4, 36 + dataBytes, 4);
-  PutLittleEndian(header + 16, 16, 4);  // format chunk size
-  PutLittleEndian(header + 20, 1, 2);   // PCM
-  PutLittleEndian(header + 22, 2, 2);   // channels
-  PutLittleEndian(header + 24, OutputRate, 4);
-  PutLittleEndian(header + 28, OutputRate * 4, 4);
-  PutLittleEndian(header + 32, 4, 2);   // bytes per frame
-  PutLittleEndian(header + 34, 16, 2);  // bits per sample
-  memcpy(header + 36, "data", 4);
-  PutLittleEndian(header + 40, dataBytes, 4);
-}
-
-bool ParseSeconds(const char* text, double* seconds) {
-  char* end = nullptr;
-  double value = strtod(text, &end);
-  if (end == text || *end != '\0' || !(value >= 0) || value > passLimitSeconds) return false;
-  *seconds = value;
+// The kind of file the output name asks for; false with the reason when it asks for none.
+bool OutputKind(const RenderOptions& options, SoundKind* kind, std::string* error) {
+  if (options.output == "-") {
+    *kind = options.raw ? SoundKind::raw : SoundKind::wav;
+    return true;
+  }
+  const size_t dot = options.output.rfind('.');
+  std::string extension = dot == std::string::npos ? "" : options.output.substr(dot);
+  for (char& c : extension) c = char(tolower(static_cast<unsigned char>(c)));
+  if (extension != ".wav" && extension != ".flac" && extension != ".raw") {
+    *error = options.output + ": the name must end in .wav, .flac or .raw (or use -o - for standard output)";
+    return false;
+  }
+  *kind = SoundKindOf(options.output);
+  if (options.raw && *kind != SoundKind::raw) {
+    *error = "--raw goes with -o - or a .raw name, not " + options.output;
+    return false;
+  }
   return true;
 }
 
-const char renderUsage[] = "usage: quillmere-xm render FILE -o OUT.wav [--seconds S]\n";
+// Replacing the module itself with its rendering would lose it, --force or not.
+bool IsInputFile(const RenderOptions& options) {
+  struct stat input = {}, output = {};
+  return stat(options.input.c_str(), &input) == 0 && stat(options.output.c_str(), &output) == 0 &&
+         input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+}
+
+void ShowProgress(const std::string& input, const PlayedBlock& block, int64_t total) {
+  if (block.firstFrame % (OutputRate / 2) >= block.frames) return;
+  char at[32], length[32];
+  fprintf(stderr, "\r%s: %s / %s, order %u row %u   ", input.c_str(), FormatMinutes(block.firstFrame, at),
+          FormatMinutes(total, length), block.order, block.row);
+}
 
 }  // namespace
 
-int RunRender(int argc, char** argv) {
-  const char* input = nullptr;
-  const char* output = nullptr;
-  double seconds = -1;
-  for (int i = 0; i < argc; ++i) {
-    if (!strcmp(argv[i], "-o") && i + 1 < argc) {
-      output = argv[++i];
-    } else if (!strcmp(argv[i], "--seconds") && i + 1 < argc) {
-      if (!ParseSeconds(argv[++i], &seconds)) {
-        fprintf(stderr, "quillmere-xm: --seconds wants a number from 0 to %.0f\n", passLimitSeconds);
-        return 2;
-      }
-    } else if (!input && argv[i][0] != '-') {
-      input = argv[i];
-    } else {
-      fputs(renderUsage, stderr);
-      return 2;
-    }
-  }
-  if (!input || !output) {
-    fputs(renderUsage, stderr);
+int RunRender(const RenderOptions& options) {
+  SoundKind kind = SoundKind::wav;
+  std::string error;
+  if (!OutputKind(options, &kind, &error)) {
+    fprintf(stderr, "quillmere-xm: %s\n", error.c_str());
     return 2;
   }
-
-  InstallDiskFileCallbacks();
-  Song* song = LoadSong(input);
-  if (!song) {
-    fprintf(stderr, "quillmere-xm: %s: %s\n", input, LastLoadError());
-    return 1;
+  if (options.output == "-" && isatty(STDOUT_FILENO)) {
+    fputs("quillmere-xm: standard output is a terminal; send it to a file or a program\n", stderr);
+    return 2;
   }
-  FILE* wav = fopen(output, "wb");
-  if (!wav) {
-    fprintf(stderr, "quillmere-xm: %s: cannot be written\n", output);
+  Song* song = LoadSongOrSay(options.input);
+  if (!song) return 1;
+  if (!ApplyChoice(song, options.startOrder, options.channels, &error)) {
+    fprintf(stderr, "quillmere-xm: %s: %s\n", options.input.c_str(), error.c_str());
     FreeSong(song);
     return 1;
   }
-  uint8_t header[44];
-  WavHeader(header, 0);
-  bool written = fwrite(header, 1, sizeof header, wav) == sizeof header;
-
-  bool progress = isatty(2);
-  std::string error;
-  int64_t frames = RenderThroughRing(
-      song, seconds,
-      [&](const PlayedBlock& block) {
-        written = written && fwrite(block.pcm, 4, size_t(block.frames), wav) == size_t(block.frames);
-        if (progress && block.firstFrame % (OutputRate / 2) < block.frames) {
-          fprintf(stderr, "\r%s: %.1f s, order %u row %u   ", input, double(block.firstFrame) / OutputRate,
-                  block.order, block.row);
-        }
-      },
-      &error);
-  if (progress) fputs("\n", stderr);
-  FreeSong(song);
-
-  if (frames >= 0) {
-    WavHeader(header, uint32_t(frames));
-    written =
-        written && fseek(wav, 0, SEEK_SET) == 0 && fwrite(header, 1, sizeof header, wav) == sizeof header;
-  }
-  written = fclose(wav) == 0 && written;
-  if (frames < 0) {
-    remove(output);
-    fprintf(stderr, "quillmere-xm: %s: %s\n", input, error.c_str());
+  if (IsInputFile(options)) {
+    fprintf(stderr, "quillmere-xm: %s: is the input file\n", options.output.c_str());
+    FreeSong(song);
     return 1;
   }
-  if (!written) {
-    fprintf(stderr, "quillmere-xm: %s: writing failed\n", output);
+  // The output is opened before anything is rendered, so that a path that cannot be
+  // written is named at once.
+  SoundWriter writer;
+  if (!OpenSoundWriter(options.output, kind, options.force, &writer, &error)) {
+    fprintf(stderr, "quillmere-xm: %s\n", error.c_str());
+    FreeSong(song);
+    return 1;
+  }
+  const bool progress = isatty(STDERR_FILENO);
+  // A pass's length is known before it is played, for the progress line.
+  const int64_t frames = options.seconds < 0 ? -1 : FramesOfSeconds(options.seconds);
+  const int64_t expected = frames >= 0 ? frames : progress ? MeasurePass(song, options.startOrder).frames : 0;
+  bool written = true;
+  std::string renderError;
+  const int64_t rendered = RenderThroughRing(
+      song, options.startOrder, frames,
+      [&](const PlayedBlock& block) {
+        written = written && WriteSoundFrames(&writer, block.pcm, size_t(block.frames), &error);
+        if (progress) ShowProgress(options.input, block, expected);
+      },
+      &renderError);
+  if (progress) fputs("\n", stderr);
+  FreeSong(song);
+  std::string closing;
+  const bool closed = CloseSoundWriter(&writer, &closing);
+  if (written && !closed) error = closing;
+  if (rendered < 0 || !written || !closed) {
+    if (options.output != "-") unlink(options.output.c_str());
+    if (rendered < 0) {
+      fprintf(stderr, "quillmere-xm: %s: %s\n", options.input.c_str(), renderError.c_str());
+    } else {
+      fprintf(stderr, "quillmere-xm: %s\n", error.c_str());
+    }
     return 1;
   }
   return 0;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "music/playback.h"
 #include "music/song.h"
 
 // One pass through the order list ends where the audible order moves to an order that
@@ -29,9 +30,12 @@ struct PlayedBlock {
   uint32_t row;
 };
 
-// Starts song with PlaySong on the virtual device and plays it into sink, in order:
-// seconds of it, or, for seconds below 0, one pass through the order list (at most
+// Starts song with PlaySongFromOrder on the virtual device and plays it into sink, in
+// order: frames of it, or, for frames below 0, one pass through the order list (at most
 // passLimitSeconds) block by block; the block in which the song returns is the last
 // one. Stops the song. Returns the frames played, or -1 with the reason in error.
-int64_t RenderThroughRing(Song* song, double seconds, const std::function<void(const PlayedBlock&)>& sink,
-                          std::string* error);
+int64_t RenderThroughRing(Song* song, int32_t startOrder, int64_t frames,
+                          const std::function<void(const PlayedBlock&)>& sink, std::string* error);
+
+// Frames in seconds of output, as render counts them.
+int64_t FramesOfSeconds(double seconds);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # quillmere-xm render: the WAV header, the exact length asked for, one pass through the
 # order list as long as openmpt123 reports it (within two blocks, 40 ms), with a jump
-# back ending the pass, and a refused file named in one line with exit status 1.
+# back ending the pass, the same samples as WAV on standard output, FLAC and raw, and a
+# refused file named in one line with exit status 1.
 # Usage: render_checks.sh QUILLMERE_XM PLAY_FIXTURE
 set -euo pipefail
 xm=$1
@@ -55,6 +56,17 @@ for name in song jump; do
     echo "$name: one pass $ours ms, openmpt123 $peer ms"
   fi
 done
+
+# Standard output carries a WAV stream that sox reads whole; FLAC keeps every sample.
+"$xm" render "$tmp/song.xm" -o - --seconds 2 | sox -t wav - -n stat 2>"$tmp/stat.txt" || fail "sox cannot read -o -"
+grep -q "^Samples read: *176400$" "$tmp/stat.txt" || fail "sox read of -o -: $(head -3 "$tmp/stat.txt")"
+"$xm" render "$tmp/song.xm" -o "$tmp/song.flac"
+sox "$tmp/song.flac" -t raw "$tmp/flac.raw"
+tail -c +45 "$tmp/song.wav" | cmp -s - "$tmp/flac.raw" || fail "the FLAC render decodes to other samples than the WAV"
+"$xm" render "$tmp/song.xm" -o "$tmp/song.raw"
+tail -c +45 "$tmp/song.wav" | cmp -s - "$tmp/song.raw" || fail "the raw render holds other bytes than the WAV's data"
+"$xm" render "$tmp/song.xm" -o - --raw --seconds 1 | cmp -s - <(head -c 176400 "$tmp/song.raw") ||
+  fail "-o - --raw is not the start of the raw render"
 
 printf 'not a module' >"$tmp/refused.xm"
 if "$xm" render "$tmp/refused.xm" -o "$tmp/refused.wav" 2>"$tmp/refused.txt"; then

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# quillmere-xm's command line as a user meets it: each case is a command, the exit status
+# it must end with, and words that must appear on its standard output and standard error.
+# Usage: command_line_cases.sh QUILLMERE_XM PLAY_FIXTURE
+set -uo pipefail
+xm=$1
+fixture=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp" || exit 1
+"$fixture" song.xm || exit 1
+mkdir folder
+printf 'not a module' >refused.xm
+cp song.xm locked.xm
+chmod 000 locked.xm
+touch existing.wav
+mkdir -p out
+failures=0
+
+# expect STATUS STDOUT_WORDS STDERR_WORDS COMMAND...   ("" expects nothing in particular)
+expect() {
+  local status=$1 out_words=$2 err_words=$3 actual
+  shift 3
+  "$@" >stdout.txt 2>stderr.txt
+  actual=$?
+  if [ "$actual" -ne "$status" ] || { [ -n "$out_words" ] && ! grep -qF -- "$out_words" stdout.txt; } ||
+    { [ -n "$err_words" ] && ! grep -qF -- "$err_words" stderr.txt; }; then
+    echo "FAIL: $* -> exit $actual (expected $status), wanted '$out_words' / '$err_words'" >&2
+    head -c 600 stdout.txt | tr -c '[:print:]\n' '.' >&2
+    head -c 600 stderr.txt >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# Usage: --help everywhere to standard output with 0, --version, usage errors with 2.
+expect 0 "Usage: quillmere-xm" "" "$xm" --help
+expect 0 "quillmere-xm 0." "" "$xm" --version
+expect 2 "" "subcommand is required" "$xm"
+expect 2 "" "unknown command 'nonsense'" "$xm" nonsense song.xm
+for command in info render play bench; do
+  expect 0 "Usage: quillmere-xm $command" "" "$xm" "$command" --help
+done
+expect 2 "" "--bogus" "$xm" render song.xm -o out/bogus.wav --bogus
+expect 2 "" "--output" "$xm" render song.xm -o
+expect 2 "" "--output is required" "$xm" render song.xm
+expect 2 "" "--seconds" "$xm" render song.xm -o out/x.wav --seconds abc
+expect 2 "" "--seconds" "$xm" render song.xm -o out/x.wav --seconds=-1
+expect 2 "" "--start" "$xm" render song.xm -o out/x.wav --start 300
+expect 2 "" "--mute: '0' is not a channel" "$xm" render song.xm -o out/x.wav --mute 0
+expect 2 "" "--solo: '3-1' is not a channel" "$xm" render song.xm -o out/x.wav --solo 3-1
+expect 2 "" "--loop" "$xm" play song.xm --loop --repeat 2
+expect 2 "" "must end in .wav, .flac or .raw" "$xm" render song.xm -o out/x.mp3
+expect 2 "" "--raw goes with" "$xm" render song.xm -o out/x.wav --raw
+expect 0 "" "" "$xm" render song.xm -o out/equals.wav --seconds=0.5
+expect 0 "" "" "$xm" render --seconds 0.5 -o out/dashes.wav -- song.xm
+expect 0 "RIFF" "" "$xm" render song.xm -o - --seconds 0.1
+
+# Errors name the file and the system's reason.
+expect 1 "" "missing.xm: No such file or directory" "$xm" render missing.xm -o out/m.wav
+expect 1 "" "folder: is a directory" "$xm" info folder
+expect 1 "" "refused.xm: " "$xm" render refused.xm -o out/r.wav
+expect 1 "" "no-such-dir/x.wav: No such file or directory" "$xm" render song.xm -o no-such-dir/x.wav
+expect 1 "" "folder.wav: Is a directory" bash -c "mkdir -p folder.wav && '$xm' render song.xm -o folder.wav --force"
+expect 1 "" "existing.wav: already exists (--force replaces it)" "$xm" render song.xm -o existing.wav
+expect 0 "" "" "$xm" render song.xm -o existing.wav --force --seconds 0.2
+expect 1 "" "song.raw: is the input file" bash -c "cp song.xm song.raw && '$xm' render song.raw -o song.raw --force"
+expect 1 "" "channel 5: the song has 4 channels" "$xm" render song.xm -o out/c.wav --mute 5
+expect 1 "" "--start 8: the song's orders are 0 to 7" "$xm" render song.xm -o out/s.wav --start 8
+# As root every file can be read, so the refusal is asked for as an ordinary user.
+if command -v setpriv >/dev/null && [ "$(id -u)" -eq 0 ]; then
+  chmod 755 "$tmp"
+  expect 1 "" "locked.xm: Permission denied" setpriv --reuid=65534 --regid=65534 --clear-groups "$xm" info locked.xm
+fi
+
+# info: several files, the unreadable ones reported, the rest still shown, 1 at the end.
+expect 1 "channels     4" "missing.xm: No such file or directory" "$xm" info song.xm missing.xm song.xm
+expect 0 '"channels":4,"orders":8,' "" "$xm" info --json song.xm
+[ "$("$xm" info --json song.xm song.xm | wc -l)" -eq 2 ] || {
+  echo "FAIL: info --json of two files is not two lines" >&2
+  failures=$((failures + 1))
+}
+
+# play says why it has no sound, and plays the rest after a refused file.
+expect 1 "" "no audio output: " env SDL_AUDIODRIVER=no-such-driver "$xm" play song.xm
+if grep -q "no audio output: $" stderr.txt; then
+  echo "FAIL: no audio output without a reason" >&2
+  failures=$((failures + 1))
+fi
+expect 1 "song.xm (2 of 2)" "missing.xm: No such file or directory" env SDL_AUDIODRIVER=disk \
+  SDL_DISKAUDIOFILE="$tmp/disk.raw" "$xm" play missing.xm song.xm --seconds 0.2
+expect 1 "" "missing.xm: No such file or directory" "$xm" bench missing.xm --seconds 1
+
+# -o - is standard output, never a file named "-".
+[ ! -e ./- ] || {
+  echo "FAIL: render -o - wrote a file named -" >&2
+  failures=$((failures + 1))
+}
+[ "$failures" -eq 0 ] && echo "command line: every case as expected"
+exit $((failures > 0))

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""quillmere-xm play in a terminal: the keys mute, pause and quit, the status line shows
+time, order and row, and the terminal's settings come back after q and after Ctrl-C.
+The player runs on a pseudo-terminal with SDL's disk audio driver; every step waits for
+the words it expects on the screen, with a generous limit.
+Usage: play_keys.py QUILLMERE_XM SONG.xm"""
+import os
+import pty
+import select
+import signal
+import sys
+import tempfile
+import termios
+import time
+
+xm, song = sys.argv[1], sys.argv[2]
+failures = []
+
+
+class Player:
+    def __init__(self, workdir):
+        # The pseudo-terminal becomes the player's controlling terminal, so that Ctrl-C
+        # typed on it raises SIGINT; its master side reads and sets the same settings.
+        self.pid, self.master = pty.fork()
+        if self.pid == 0:
+            os.environ["SDL_AUDIODRIVER"] = "disk"
+            os.environ["SDL_DISKAUDIOFILE"] = os.path.join(workdir, "disk.raw")
+            os.execv(xm, [xm, "play", song])
+        self.screen = b""
+
+    def wait_for(self, words, limit=60):
+        """Reads the screen until words appear after the point reached so far."""
+        deadline = time.monotonic() + limit
+        start = len(self.screen)
+        while words.encode() not in self.screen[start:]:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                failures.append("never saw %r; the screen ends with %r" % (words, self.screen[-200:]))
+                return False
+            ready, _, _ = select.select([self.master], [], [], left)
+            if ready:
+                try:
+                    self.screen += os.read(self.master, 4096)
+                except OSError:
+                    pass
+        return True
+
+    def line_editing(self):
+        flags = termios.tcgetattr(self.master)[3]
+        return (flags & termios.ICANON) != 0 and (flags & termios.ECHO) != 0
+
+    def press(self, key):
+        os.write(self.master, key)
+
+    def finish(self, expected_status, name):
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                break
+            ready, _, _ = select.select([self.master], [], [], 0.2)
+            if ready:
+                try:
+                    self.screen += os.read(self.master, 4096)
+                except OSError:
+                    pass
+        else:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+            failures.append(name + ": play did not end")
+            return
+        code = os.waitstatus_to_exitcode(status)
+        if code != expected_status:
+            failures.append("%s: exit %d, expected %d" % (name, code, expected_status))
+        if not self.line_editing():
+            failures.append(name + ": the terminal's line editing and echo were not restored")
+        os.close(self.master)
+
+
+with tempfile.TemporaryDirectory() as workdir:
+    player = Player(workdir)
+    if player.wait_for("order") and player.wait_for("row"):
+        if player.line_editing():
+            failures.append("keys wait for Enter while playing")
+        player.press(b"2")
+        player.wait_for("muted 2")
+        player.press(b"3")
+        player.wait_for("muted 2,3")
+        player.press(b"2")
+        player.wait_for("muted 3")
+        player.press(b" ")
+        player.wait_for("paused")
+        player.press(b" ")
+        player.press(b"q")
+    player.finish(0, "q")
+
+    player = Player(workdir)
+    if player.wait_for("order"):
+        player.press(b"\x03")
+    player.finish(130, "Ctrl-C")
+
+for failure in failures:
+    print("FAIL:", failure, file=sys.stderr)
+if not failures:
+    print("play keys: mute, pause, quit and Ctrl-C as expected; the terminal restored")
+sys.exit(1 if failures else 0)

@@ -1,0 +1,80 @@
+// Loading an input file and the channel and order choices of render and play.
+#include "song_choice.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/disk_file.h"
+#include "music/loader.h"
+#include "music/play_controls.h"
+
+namespace {
+
+bool ParseChannel(const std::string& text, int* channel) {
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  *channel = atoi(text.c_str());
+  return *channel >= 1 && *channel <= MutableChannelCount;
+}
+
+int HighestChannel(uint32_t channels) {
+  int highest = 0;
+  for (int c = 0; c < MutableChannelCount; ++c)
+    if ((channels >> c) & 1) highest = c + 1;
+  return highest;
+}
+
+}  // namespace
+
+bool ParseChannelList(const std::string& text, uint32_t* channels, std::string* error) {
+  *channels = 0;
+  size_t begin = 0;
+  while (begin <= text.size()) {
+    size_t end = text.find(',', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(begin, end - begin);
+    const size_t dash = item.find('-');
+    int first = 0, last = 0;
+    bool valid = dash == std::string::npos ? ParseChannel(item, &first) && ParseChannel(item, &last)
+                                           : ParseChannel(item.substr(0, dash), &first) &&
+                                                 ParseChannel(item.substr(dash + 1), &last) && first <= last;
+    if (!valid) {
+      *error = "'" + item + "' is not a channel from 1 to 32 or a range of them like 2-5";
+      return false;
+    }
+    for (int c = first; c <= last; ++c) *channels |= uint32_t(1) << (c - 1);
+    begin = end + 1;
+  }
+  return true;
+}
+
+Song* LoadSongOrSay(const std::string& path) {
+  InstallDiskFileCallbacks();
+  if (const char* problem = DiskFileProblem(path.c_str())) {
+    fprintf(stderr, "quillmere-xm: %s: %s\n", path.c_str(), problem);
+    return nullptr;
+  }
+  Song* song = LoadSong(path.c_str());
+  if (!song) fprintf(stderr, "quillmere-xm: %s: %s\n", path.c_str(), LastLoadError());
+  return song;
+}
+
+bool ApplyChoice(Song* song, int32_t startOrder, const ChannelChoice& channels, std::string* error) {
+  if (startOrder >= song->songLength) {
+    *error = "--start " + std::to_string(startOrder) + ": the song's orders are 0 to " +
+             std::to_string(song->songLength - 1);
+    return false;
+  }
+  const int highest = HighestChannel(channels.muted | channels.soloed);
+  if (highest > song->channelCount) {
+    *error = "channel " + std::to_string(highest) + ": the song has " + std::to_string(song->channelCount) +
+             " channels";
+    return false;
+  }
+  UnmuteAllChannels();
+  for (int c = 0; c < MutableChannelCount; ++c) {
+    const uint32_t bit = uint32_t(1) << c;
+    const bool outsideSolo = channels.soloed != 0 && !(channels.soloed & bit);
+    if ((channels.muted & bit) || outsideSolo) SetChannelMuted(c, true);
+  }
+  return true;
+}
