@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""quillmere-xm play in a terminal: the keys mute, pause and quit, the status line shows
-time, order and row, and the terminal's settings come back after q and after Ctrl-C.
+"""quillmere-xm play in a terminal: the keys mute, pause, quit, skip to the next file and go
+back an order, the status line shows time, order and row, and the terminal's settings
+come back after q and after Ctrl-C.
 The player runs on a pseudo-terminal with SDL's disk audio driver; every step waits for
 the words it expects on the screen, with a generous limit.
 Usage: play_keys.py QUILLMERE_XM SONG.xm"""
@@ -18,14 +19,14 @@ failures = []
 
 
 class Player:
-    def __init__(self, workdir):
+    def __init__(self, workdir, files=None):
         # The pseudo-terminal becomes the player's controlling terminal, so that Ctrl-C
         # typed on it raises SIGINT; its master side reads and sets the same settings.
         self.pid, self.master = pty.fork()
         if self.pid == 0:
             os.environ["SDL_AUDIODRIVER"] = "disk"
             os.environ["SDL_DISKAUDIOFILE"] = os.path.join(workdir, "disk.raw")
-            os.execv(xm, [xm, "play", song])
+            os.execv(xm, [xm, "play"] + (files or [song]))
         self.screen = b""
 
     def wait_for(self, words, limit=60):
@@ -99,8 +100,18 @@ with tempfile.TemporaryDirectory() as workdir:
         player.press(b"\x03")
     player.finish(130, "Ctrl-C")
 
+    # n moves to the next file; left goes back an order, which the song itself never does.
+    player = Player(workdir, [song, song])
+    if player.wait_for("(1 of 2)") and player.wait_for("order"):
+        player.press(b"n")
+        if player.wait_for("(2 of 2)") and player.wait_for("order   2/", limit=120):
+            player.press(b"\x1b[D")
+            player.wait_for("order   1/")
+        player.press(b"q")
+    player.finish(0, "n and left")
+
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)
 if not failures:
-    print("play keys: mute, pause, quit and Ctrl-C as expected; the terminal restored")
+    print("play keys: mute, pause, quit, next file, previous order and Ctrl-C as expected; the terminal restored")
 sys.exit(1 if failures else 0)
