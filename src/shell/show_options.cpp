@@ -5,12 +5,12 @@
 #error "QUILLMERE_VERSION must come from the build: the project's version"
 #endif
 
-const char showUsageText[] =
+const char ShowUsageText[] =
     "usage: quillmere [--windowed | --fullscreen]   (without either it asks)\n"
     "       quillmere -h | --help | --version\n"
     "Exit status: 0 once the show is ended, 1 when it could not start, 2 for a bad command line.\n";
 
-const char showVersionText[] = "quillmere " QUILLMERE_VERSION "\n";
+const char ShowVersionText[] = "quillmere " QUILLMERE_VERSION "\n";
 
 namespace {
 
@@ -39,7 +39,7 @@ bool NextArgument(const char*& cursor, const char*& argument, int32_t& length) {
 }
 
 void Refuse(ShowOptions& options, const char* argument, int32_t length, int32_t conflicting) {
-  options.action = refuseCommandLine;
+  options.action = ActionRefuse;
   options.refused = argument;
   options.refusedLength = length;
   options.conflicting = conflicting;
@@ -47,7 +47,7 @@ void Refuse(ShowOptions& options, const char* argument, int32_t length, int32_t 
 
 void Choose(ShowOptions& options, int32_t choice, const char* argument, int32_t length) {
   // Both answers at once is a mistake the viewer should hear about, not a silent last-one-wins.
-  if (options.fullscreen != askFullscreen && options.fullscreen != choice) {
+  if (options.fullscreen != ScreenAsk && options.fullscreen != choice) {
     Refuse(options, argument, length, 1);
     return;
   }
@@ -58,21 +58,21 @@ void Choose(ShowOptions& options, int32_t choice, const char* argument, int32_t 
 
 ShowOptions DefaultShowOptions() {
   ShowOptions options = {};
-  options.action = runShow;
-  options.fullscreen = askFullscreen;
+  options.action = ActionRun;
+  options.fullscreen = ScreenAsk;
   return options;
 }
 
 void ReadShowArgument(ShowOptions& options, const char* argument, int32_t length) {
-  if (options.action != runShow) return;
+  if (options.action != ActionRun) return;
   if (SameText(argument, length, "--windowed")) {
-    Choose(options, chooseWindowed, argument, length);
+    Choose(options, ScreenWindowed, argument, length);
   } else if (SameText(argument, length, "--fullscreen")) {
-    Choose(options, chooseFullscreen, argument, length);
+    Choose(options, ScreenFullscreen, argument, length);
   } else if (SameText(argument, length, "--help") || SameText(argument, length, "-h")) {
-    options.action = printUsage;
+    options.action = ActionPrintUsage;
   } else if (SameText(argument, length, "--version")) {
-    options.action = printVersion;
+    options.action = ActionPrintVersion;
   } else {
     Refuse(options, argument, length, 0);
   }

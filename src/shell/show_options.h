@@ -6,21 +6,21 @@
 #include <cstdint>
 
 enum ShowAction : int32_t {
-  runShow,
-  printUsage,         // --help or -h: the usage on standard output, exit 0
-  printVersion,       // --version: the name and version on standard output, exit 0
-  refuseCommandLine,  // an argument not understood: the refusal on standard error, exit 2
+  ActionRun,
+  ActionPrintUsage,    // --help or -h: the usage on standard output, exit 0
+  ActionPrintVersion,  // --version: the name and version on standard output, exit 0
+  ActionRefuse,        // an argument not understood: the refusal on standard error, exit 2
 };
 
-enum FullscreenChoice : int32_t {
-  askFullscreen = -1,  // no flag: the show asks
-  chooseWindowed = 0,
-  chooseFullscreen = 1,
+enum ScreenChoice : int32_t {
+  ScreenAsk = -1,  // no flag: the show asks
+  ScreenWindowed = 0,
+  ScreenFullscreen = 1,
 };
 
 struct ShowOptions {
   int32_t action;      // a ShowAction; the first argument that ends the reading decides it
-  int32_t fullscreen;  // a FullscreenChoice
+  int32_t fullscreen;  // a ScreenChoice
   // The argument that was refused: not ended by NUL on Windows, hence the length. When
   // both --windowed and --fullscreen were given, the second of them.
   const char* refused;
@@ -29,9 +29,9 @@ struct ShowOptions {
 };
 
 // Exit statuses of the show.
-constexpr int32_t showEndedExitCode = 0;   // the viewer ended the show, or help or version
-constexpr int32_t showFailedExitCode = 1;  // the show could not start (after the error box)
-constexpr int32_t usageErrorExitCode = 2;  // the command line was refused
+constexpr int32_t ShowEndedExitCode = 0;   // the viewer ended the show, or help or version
+constexpr int32_t ShowFailedExitCode = 1;  // the show could not start (after the error box)
+constexpr int32_t UsageErrorExitCode = 2;  // the command line was refused
 
 // Options with nothing read yet: run, asking the question.
 ShowOptions DefaultShowOptions();
@@ -55,5 +55,5 @@ void AppendText(TextLine& line, const char* text);
 TextLine DescribeRefusal(const ShowOptions& options);
 
 // The texts of --help and --version, each ending in a newline.
-extern const char showUsageText[];
-extern const char showVersionText[];
+extern const char ShowUsageText[];
+extern const char ShowVersionText[];

@@ -18,31 +18,31 @@ struct Case {
 };
 
 const Case cases[] = {
-    {{}, runShow, askFullscreen, nullptr},
-    {{"--windowed"}, runShow, chooseWindowed, nullptr},
-    {{"--fullscreen"}, runShow, chooseFullscreen, nullptr},
-    {{"--fullscreen", "--fullscreen"}, runShow, chooseFullscreen, nullptr},
-    {{"--help"}, printUsage, askFullscreen, nullptr},
-    {{"-h"}, printUsage, askFullscreen, nullptr},
-    {{"--version"}, printVersion, askFullscreen, nullptr},
-    {{"--windowed", "--help"}, printUsage, chooseWindowed, nullptr},
+    {{}, ActionRun, ScreenAsk, nullptr},
+    {{"--windowed"}, ActionRun, ScreenWindowed, nullptr},
+    {{"--fullscreen"}, ActionRun, ScreenFullscreen, nullptr},
+    {{"--fullscreen", "--fullscreen"}, ActionRun, ScreenFullscreen, nullptr},
+    {{"--help"}, ActionPrintUsage, ScreenAsk, nullptr},
+    {{"-h"}, ActionPrintUsage, ScreenAsk, nullptr},
+    {{"--version"}, ActionPrintVersion, ScreenAsk, nullptr},
+    {{"--windowed", "--help"}, ActionPrintUsage, ScreenWindowed, nullptr},
     // The first argument that ends the reading decides; what follows it is not looked at.
-    {{"--help", "--bogus"}, printUsage, askFullscreen, nullptr},
-    {{"--bogus", "--help"}, refuseCommandLine, askFullscreen, "quillmere: unknown option --bogus"},
+    {{"--help", "--bogus"}, ActionPrintUsage, ScreenAsk, nullptr},
+    {{"--bogus", "--help"}, ActionRefuse, ScreenAsk, "quillmere: unknown option --bogus"},
     {{"--windowed", "--fullscreen"},
-     refuseCommandLine,
-     chooseWindowed,
+     ActionRefuse,
+     ScreenWindowed,
      "quillmere: choose --windowed or --fullscreen, not both"},
     {{"--fullscreen", "--windowed"},
-     refuseCommandLine,
-     chooseFullscreen,
+     ActionRefuse,
+     ScreenFullscreen,
      "quillmere: choose --windowed or --fullscreen, not both"},
-    {{"song.xm"}, refuseCommandLine, askFullscreen, "quillmere: unexpected argument song.xm"},
-    {{"--window"}, refuseCommandLine, askFullscreen, "quillmere: unknown option --window"},
-    {{"--windowedx"}, refuseCommandLine, askFullscreen, "quillmere: unknown option --windowedx"},
-    {{"--windowed=yes"}, refuseCommandLine, askFullscreen, "quillmere: unknown option --windowed=yes"},
-    {{"-"}, refuseCommandLine, askFullscreen, "quillmere: unknown option -"},
-    {{""}, refuseCommandLine, askFullscreen, "quillmere: unexpected argument "},
+    {{"song.xm"}, ActionRefuse, ScreenAsk, "quillmere: unexpected argument song.xm"},
+    {{"--window"}, ActionRefuse, ScreenAsk, "quillmere: unknown option --window"},
+    {{"--windowedx"}, ActionRefuse, ScreenAsk, "quillmere: unknown option --windowedx"},
+    {{"--windowed=yes"}, ActionRefuse, ScreenAsk, "quillmere: unknown option --windowed=yes"},
+    {{"-"}, ActionRefuse, ScreenAsk, "quillmere: unknown option -"},
+    {{""}, ActionRefuse, ScreenAsk, "quillmere: unexpected argument "},
 };
 
 std::string FirstLine(const TextLine& line) {
@@ -97,20 +97,19 @@ TEST(ShowOptions, WindowsCommandLineEdges) {
     const char* refusal;
   };
   const LineCase lines[] = {
-      {"", runShow, askFullscreen, nullptr},
-      {"quillmere.exe", runShow, askFullscreen, nullptr},
-      {"quillmere.exe ", runShow, askFullscreen, nullptr},
-      {"Z:\\show\\quillmere.exe --windowed", runShow, chooseWindowed, nullptr},
+      {"", ActionRun, ScreenAsk, nullptr},
+      {"quillmere.exe", ActionRun, ScreenAsk, nullptr},
+      {"quillmere.exe ", ActionRun, ScreenAsk, nullptr},
+      {"Z:\\show\\quillmere.exe --windowed", ActionRun, ScreenWindowed, nullptr},
       // A name with a space, unquoted, leaves its second half as an argument.
-      {"Z:\\my show\\quillmere.exe --windowed", refuseCommandLine, askFullscreen,
+      {"Z:\\my show\\quillmere.exe --windowed", ActionRefuse, ScreenAsk,
        "quillmere: unexpected argument show\\quillmere.exe"},
       // Text glued to a closing quote belongs to the same argument, here the name.
-      {"\"Z:\\my show\\quillmere.exe\"--fullscreen", runShow, askFullscreen, nullptr},
-      {"quillmere.exe \"--windowed\"", refuseCommandLine, askFullscreen,
+      {"\"Z:\\my show\\quillmere.exe\"--fullscreen", ActionRun, ScreenAsk, nullptr},
+      {"quillmere.exe \"--windowed\"", ActionRefuse, ScreenAsk,
        "quillmere: unexpected argument \"--windowed\""},
-      {"quillmere.exe \"a b\" --help", refuseCommandLine, askFullscreen,
-       "quillmere: unexpected argument \"a b\""},
-      {"quillmere.exe --fullscreen\t", runShow, chooseFullscreen, nullptr},
+      {"quillmere.exe \"a b\" --help", ActionRefuse, ScreenAsk, "quillmere: unexpected argument \"a b\""},
+      {"quillmere.exe --fullscreen\t", ActionRun, ScreenFullscreen, nullptr},
   };
   for (const LineCase& expected : lines) {
     ShowOptions options = DefaultShowOptions();
@@ -120,7 +119,7 @@ TEST(ShowOptions, WindowsCommandLineEdges) {
       EXPECT_EQ(options.action, expected.action) << how;
       EXPECT_EQ(options.fullscreen, expected.fullscreen) << how;
     } else {
-      EXPECT_EQ(options.action, refuseCommandLine) << how;
+      EXPECT_EQ(options.action, ActionRefuse) << how;
       EXPECT_EQ(FirstLine(DescribeRefusal(options)), expected.refusal) << how;
     }
   }
@@ -139,11 +138,11 @@ TEST(ShowOptions, TextLineCutsWhatDoesNotFit) {
 }
 
 TEST(ShowOptions, UsageNamesEveryFlagAndVersionNamesTheShow) {
-  const std::string usage = showUsageText;
+  const std::string usage = ShowUsageText;
   for (const char* flag : {"--windowed", "--fullscreen", "--help", "--version"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
   EXPECT_EQ(usage.back(), '\n');
-  const std::string version = showVersionText;
+  const std::string version = ShowVersionText;
   EXPECT_EQ(version.rfind("quillmere ", 0), 0u) << version;
   EXPECT_EQ(version.back(), '\n');
   EXPECT_GT(version.size(), std::strlen("quillmere \n")) << "a version follows the name";

@@ -103,14 +103,14 @@ void RunEventLoop(ShellWindow& shell) {
 int main(int argc, char** argv) {
   const ShowOptions options = ReadArguments(argc, argv);
   switch (options.action) {
-    case printUsage: fputs(showUsageText, stdout); return showEndedExitCode;
-    case printVersion: fputs(showVersionText, stdout); return showEndedExitCode;
-    case refuseCommandLine: fputs(DescribeRefusal(options).text, stderr); return usageErrorExitCode;
+    case ActionPrintUsage: fputs(ShowUsageText, stdout); return ShowEndedExitCode;
+    case ActionPrintVersion: fputs(ShowVersionText, stdout); return ShowEndedExitCode;
+    case ActionRefuse: fputs(DescribeRefusal(options).text, stderr); return UsageErrorExitCode;
   }
 
   ShellWindow shell = {};
   ProgressCallback progress = {};
-  shell.fullscreen = options.fullscreen == askFullscreen ? AskFullscreen() : options.fullscreen;
+  shell.fullscreen = options.fullscreen == ScreenAsk ? AskFullscreen() : options.fullscreen;
 
   if (!StartShell(shell, progress)) {
     char reason[512];
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     ShowStartFailure(reason);
     SDL_Quit();
     // A show that never ran must not report success to whatever started it.
-    return showFailedExitCode;
+    return ShowFailedExitCode;
   }
   if (!ShowHasSound()) ReportMissingSound();
 
@@ -128,5 +128,5 @@ int main(int argc, char** argv) {
   DestroyShellWindow(shell);
   ReleaseScratchArena();
   SDL_Quit();
-  return showEndedExitCode;
+  return ShowEndedExitCode;
 }

@@ -107,21 +107,21 @@ extern "C" __attribute__((force_align_arg_pointer)) void __stdcall ShowMain() {
   ShowOptions options = DefaultShowOptions();
   ReadShowCommandLine(options, GetCommandLineA());
   switch (options.action) {
-    case printUsage:
-      Tell(STD_OUTPUT_HANDLE, showUsageText, MB_ICONINFORMATION);
-      ExitProcess(showEndedExitCode);
-    case printVersion:
-      Tell(STD_OUTPUT_HANDLE, showVersionText, MB_ICONINFORMATION);
-      ExitProcess(showEndedExitCode);
-    case refuseCommandLine:
+    case ActionPrintUsage:
+      Tell(STD_OUTPUT_HANDLE, ShowUsageText, MB_ICONINFORMATION);
+      ExitProcess(ShowEndedExitCode);
+    case ActionPrintVersion:
+      Tell(STD_OUTPUT_HANDLE, ShowVersionText, MB_ICONINFORMATION);
+      ExitProcess(ShowEndedExitCode);
+    case ActionRefuse:
       Tell(STD_ERROR_HANDLE, DescribeRefusal(options).text, MB_ICONWARNING);
-      ExitProcess(usageErrorExitCode);
+      ExitProcess(UsageErrorExitCode);
   }
 
   ShellWindow shell = {};
   ProgressCallback progress = {};
   // Only an explicit Yes runs fullscreen; No, a closed box or a box that never opened all give 0.
-  if (options.fullscreen == askFullscreen)
+  if (options.fullscreen == ScreenAsk)
     shell.fullscreen = MessageBoxA(nullptr, "fullscreen?", "Quillmere", MB_YESNO | MB_ICONQUESTION) == IDYES;
   else
     shell.fullscreen = options.fullscreen;
@@ -132,7 +132,7 @@ extern "C" __attribute__((force_align_arg_pointer)) void __stdcall ShowMain() {
     WriteReason(reason.text);
     MessageBoxA(nullptr, "you have error", nullptr, MB_ICONWARNING);
     // A show that never ran must not report success to whatever started it.
-    ExitProcess(showFailedExitCode);
+    ExitProcess(ShowFailedExitCode);
   }
   if (!ShowHasSound()) WriteReason("no sound device, the show plays silent");
 
@@ -140,5 +140,5 @@ extern "C" __attribute__((force_align_arg_pointer)) void __stdcall ShowMain() {
   StopShow();
   DestroyShellWindow(shell);
   ReleaseScratchArena();
-  ExitProcess(showEndedExitCode);
+  ExitProcess(ShowEndedExitCode);
 }
