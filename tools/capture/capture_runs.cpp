@@ -1,46 +1,45 @@
-// Still frames as PNG files, and the video through ffmpeg: raw RGBA frames piped into an
-// H.264 encoder, then the sound track that the virtual device played muxed in.
+// Stills as PNG files and the video through ffmpeg, each split among forked workers that
+// bring the show to their first frame without drawing it in full. A video worker pipes
+// its raw RGBA frames into its own H.264 encoder and writes its stretch of the sound track
+// in place; the runs are then joined with the sound without re-encoding.
 #include "capture_runs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
+#include "child_process.h"
+#include "frame_split.h"
+#include "output_path.h"
 #include "platform/headless/osmesa_context.h"
 #include "png_file.h"
 #include "show_capture.h"
 #include "song_pass.h"
-#include "wav_file.h"
+#include "video_commands.h"
+#include "worker_pool.h"
 
 namespace {
 
-constexpr size_t frameBytes = size_t(FrameWidth) * FrameHeight * 4;
-constexpr double longestPassSeconds = 30 * 60;  // a song that never comes back still ends
+constexpr size_t FrameBytes = size_t(FrameWidth) * FrameHeight * 4;
+constexpr double LongestPassSeconds = 30 * 60;  // a song that never comes back still ends
+// Stepping over a frame (its draw calls clipped to one pixel) against keeping it, on
+// llvmpipe: about 2 ms against 35 ms to draw and read back, and as much again to encode.
+constexpr double StillSkipCost = 1.0 / 20;
+constexpr double VideoSkipCost = 1.0 / 35;
+constexpr int BytesPerSoundFrame = 4;  // 16-bit stereo
 
-class ProgressBar {
- public:
-  ProgressBar(const char* label, int64_t total) : label_(label), total_(total) {}
-  void Show(int64_t done) {
-    const int percent = total_ > 0 ? int(done * 100 / total_) : 100;
-    if (percent == shown_) return;
-    shown_ = percent;
-    const int width = 40, filled = percent * width / 100;
-    std::fprintf(stderr, "\r%s [%.*s%*s] %3d%%  %lld/%lld frames", label_, filled,
-                 "########################################", width - filled, "", percent, (long long)done,
-                 (long long)total_);
-    if (done >= total_) std::fprintf(stderr, "\n");
-  }
-
- private:
-  const char* label_;
-  int64_t total_;
-  int shown_ = -1;
-};
+void Report(const std::string& message) { std::fprintf(stderr, "quillmere-capture: %s\n", message.c_str()); }
 
 std::string TimeName(double seconds) {
   char name[64];
@@ -52,77 +51,144 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-bool HaveFfmpeg() { return std::system("ffmpeg -version >/dev/null 2>&1") == 0; }
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+// Mesa's rasterizer threads, chosen before the worker makes its context (a setting the
+// user gave wins). Workers sharing the machine rasterize on their own thread; so does one
+// that mostly steps over frames, where waking threads costs more than they save.
+void ChooseRasterThreads(int workers, int64_t kept, int64_t skipped) {
+  if (std::getenv("LP_NUM_THREADS")) return;
+  const int share = UsableProcessors() / workers;
+  const bool drawingDominates = kept * 20 > skipped;
+  const int threads = share >= 2 && drawingDominates ? share : 0;
+  if (workers > 1 || !drawingDominates) setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
 }
 
-}  // namespace
+// --- stills ---
 
-int CaptureStills(const std::vector<double>& times, const std::string& folder, int fps) {
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  std::map<int64_t, std::vector<double>> wanted;  // frame -> the times it shows
-  for (double t : times) wanted[std::llround(t * fps)].push_back(t);
-  const int64_t last = wanted.rbegin()->first;
+struct StillResult {
+  uint32_t order;
+  uint32_t row;
+};
 
+struct StillsJob {
+  int fps;
+  std::string folder;
+  std::vector<int64_t> frames;      // distinct, ascending
+  std::vector<size_t> groupFirst;   // per worker: the index of its first still
+  std::vector<int64_t> groupSize;   // per worker: how many stills it takes
+  StillResult* results;             // shared with the workers, one per still
+};
+
+std::string StillPath(const StillsJob& job, int64_t frame) {
+  return (std::filesystem::path(job.folder) / TimeName(double(frame) / job.fps)).string();
+}
+
+int CaptureStillGroup(int index, std::atomic<int64_t>& done, void* context) {
+  const StillsJob& job = *static_cast<const StillsJob*>(context);
+  const size_t first = job.groupFirst[size_t(index)], end = first + size_t(job.groupSize[size_t(index)]);
+  const int64_t last = job.frames[end - 1];
+  ChooseRasterThreads(int(job.groupSize.size()), int64_t(end - first), last + 1 - int64_t(end - first));
   CaptureSession session;
   std::string error;
-  if (!StartCapture(session, fps, error)) {
-    std::fprintf(stderr, "quillmere-capture: %s\n", error.c_str());
+  if (!StartCapture(session, job.fps, error)) {
+    Report(error);
     return 1;
   }
-  std::vector<uint8_t> rgba(frameBytes);
-  ProgressBar bar("frames", last + 1);
+  std::vector<uint8_t> rgba(FrameBytes);
+  size_t next = first;
   int status = 0;
   for (int64_t frame = 0; frame <= last && status == 0; ++frame) {
     if (!StepToNextFrame(session, nullptr, error)) {
-      std::fprintf(stderr, "\nquillmere-capture: %s\n", error.c_str());
+      Report(error);
       status = 1;
       break;
     }
-    auto it = wanted.find(frame);
-    // Every frame is drawn, since the show's fades and slides step once per frame.
-    DrawCapturedFrame(it == wanted.end() ? nullptr : rgba.data());
-    bar.Show(frame + 1);
-    if (it == wanted.end()) continue;
-    for (double t : it->second) {
-      const std::string path = (std::filesystem::path(folder) / TimeName(t)).string();
-      if (!WritePng(path, rgba.data(), FrameWidth, FrameHeight)) {
-        std::fprintf(stderr, "\nquillmere-capture: cannot write %s\n", path.c_str());
-        status = 1;
-        break;
-      }
-      uint32_t order, row;
-      AudiblePosition(order, row);
-      std::printf("%s  frame %lld  song time %.3f s  order %u row %u\n", path.c_str(), (long long)frame,
-                  double(frame) / fps, order, row);
+    const bool wanted = job.frames[next] == frame;
+    // Every frame is drawn, since the show's fades and slides step once per frame; the
+    // ones not kept only on one pixel.
+    DrawCapturedFrame(wanted ? rgba.data() : nullptr);
+    done.store(frame + 1);
+    if (!wanted) continue;
+    const std::string path = StillPath(job, frame);
+    if (!WritePng(path, rgba.data(), FrameWidth, FrameHeight)) {
+      Report("cannot write " + path + ": " + std::strerror(errno));
+      status = 1;
     }
+    AudiblePosition(job.results[next].order, job.results[next].row);
+    ++next;
   }
   StopCapture(session);
   return status;
 }
 
+}  // namespace
+
+int CaptureStills(const std::vector<double>& times, const std::string& folder, const CaptureSettings& settings) {
+  std::string error;
+  if (!CheckStillsFolder(folder, error)) {
+    Report(error);
+    return 1;
+  }
+  // Times that fall on one frame share one file.
+  std::map<int64_t, std::vector<double>> asked;
+  for (double t : times) asked[std::llround(t * settings.fps)].push_back(t);
+  StillsJob job;
+  job.fps = settings.fps;
+  job.folder = folder;
+  for (const auto& entry : asked) job.frames.push_back(entry.first);
+  job.groupSize = GroupStills(job.frames, settings.jobs, StillSkipCost);
+  int64_t total = 0;
+  size_t first = 0;
+  for (int64_t size : job.groupSize) {
+    job.groupFirst.push_back(first);
+    first += size_t(size);
+    total += job.frames[first - 1] + 1;
+  }
+  const size_t resultBytes = sizeof(StillResult) * job.frames.size();
+  job.results = static_cast<StillResult*>(MapShared(resultBytes));
+  if (!job.results) {
+    Report(std::string("cannot share memory with the workers: ") + std::strerror(errno));
+    return 1;
+  }
+  ProgressBar bar("frames", total);
+  bool interrupted = false;
+  const bool ok = RunWorkers(int(job.groupSize.size()), CaptureStillGroup, &job, bar, interrupted);
+  if (ok) {
+    for (size_t i = 0; i < job.frames.size(); ++i) {
+      const int64_t frame = job.frames[i];
+      std::printf("%s  frame %lld  song time %.3f s  order %u row %u", StillPath(job, frame).c_str(),
+                  (long long)frame, double(frame) / job.fps, job.results[i].order, job.results[i].row);
+      const std::vector<double>& wanted = asked[frame];
+      if (wanted.size() > 1) {
+        std::printf("  (for");
+        for (double t : wanted) std::printf(" %g", t);
+        std::printf(")");
+      }
+      std::printf("\n");
+    }
+  }
+  UnmapShared(job.results, resultBytes);
+  if (interrupted) return 130;
+  return ok ? 0 : 1;
+}
+
 namespace {
 
-bool CheckFfmpeg() {
-  if (HaveFfmpeg()) return true;
-  std::fprintf(stderr,
-               "quillmere-capture: ffmpeg is not installed (not found on PATH); the video needs it to encode "
-               "H.264 and the sound track. On Debian: apt-get install ffmpeg\n");
-  return false;
+// --- video ---
+
+bool HaveFfmpeg() {
+  ChildProcess probe;
+  std::string ignored;
+  if (!StartProgram({"ffmpeg", "-version"}, false, true, probe, ignored)) return false;
+  return WaitForProgram(probe) == 0;
 }
 
 // The frame count of the video: the seconds asked for, or one pass of the song; 0 when the
 // song does not load.
 int64_t VideoFrames(int fps, double seconds) {
   if (seconds < 0) {
-    const uint64_t passFrames = SongPassFrames(uint64_t(longestPassSeconds * CaptureRate));
+    const uint64_t passFrames = SongPassFrames(uint64_t(LongestPassSeconds * CaptureRate));
     if (passFrames == 0) {
-      std::fprintf(stderr, "quillmere-capture: the embedded song does not load\n");
+      Report("the embedded song does not load");
       return 0;
     }
     seconds = double(passFrames) / CaptureRate;
@@ -130,92 +196,206 @@ int64_t VideoFrames(int fps, double seconds) {
   return std::max<int64_t>(1, std::llround(seconds * fps));
 }
 
-FILE* StartEncoder(const std::string& videoOnly, int fps) {
-  char size[32];
-  std::snprintf(size, sizeof size, "%dx%d", FrameWidth, FrameHeight);
-  const std::string encode = "ffmpeg -loglevel error -y -f rawvideo -pixel_format rgba -video_size " +
-                             std::string(size) + " -framerate " + std::to_string(fps) +
-                             " -i - -an -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p " +
-                             Quoted(videoOnly);
-  std::signal(SIGPIPE, SIG_IGN);  // an encoder that dies shows as a failed write instead
-  FILE* encoder = popen(encode.c_str(), "w");
-  if (!encoder) std::fprintf(stderr, "quillmere-capture: cannot start ffmpeg\n");
-  return encoder;
+struct VideoJob {
+  int fps;
+  EncoderSettings encoder;
+  std::string folder;  // scratch: the runs and the sound track
+  std::vector<FrameRange> runs;
+};
+
+std::string RunName(int index) { return "run" + std::to_string(index) + ".mp4"; }
+std::string RunPath(const VideoJob& job, int index) { return job.folder + "/" + RunName(index); }
+std::string SoundPath(const VideoJob& job) { return job.folder + "/sound.raw"; }
+std::string ListPath(const VideoJob& job) { return job.folder + "/runs.txt"; }
+
+bool WriteAll(int file, const void* data, size_t bytes) {
+  const char* from = static_cast<const char*>(data);
+  while (bytes > 0) {
+    const ssize_t written = write(file, from, bytes);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    from += written;
+    bytes -= size_t(written);
+  }
+  return true;
 }
 
-// Draws every frame into the encoder and gathers the sound played on the way, up to the
-// end of the last frame. Returns the exit code.
-int RenderFrames(FILE* encoder, int fps, int64_t frames, std::vector<int16_t>& sound) {
-  CaptureSession session;
-  std::string error;
-  if (!StartCapture(session, fps, error)) {
-    std::fprintf(stderr, "quillmere-capture: %s\n", error.c_str());
-    return 1;
+bool WriteAllAt(int file, const std::vector<int16_t>& samples, uint64_t offset) {
+  const char* from = reinterpret_cast<const char*>(samples.data());
+  size_t bytes = samples.size() * sizeof(int16_t);
+  while (bytes > 0) {
+    const ssize_t written = pwrite(file, from, bytes, off_t(offset));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    from += written;
+    bytes -= size_t(written);
+    offset += uint64_t(written);
   }
-  std::vector<uint8_t> rgba(frameBytes);
-  sound.reserve(size_t(frames * CaptureRate / fps * 2) + 4096);
-  ProgressBar bar("video", frames);
-  int status = 0;
-  for (int64_t frame = 0; frame < frames; ++frame) {
-    if (!StepToNextFrame(session, &sound, error)) {
-      std::fprintf(stderr, "\nquillmere-capture: %s\n", error.c_str());
-      status = 1;
-      break;
+  return true;
+}
+
+// Draws the worker's frames into its encoder and writes the sound heard from its first
+// frame to the end of its last at that stretch's place in the shared track.
+int RenderRun(const VideoJob& job, int index, CaptureSession& session, ChildProcess& encoder, int soundFile,
+              std::atomic<int64_t>& done) {
+  const FrameRange run = job.runs[size_t(index)];
+  std::string error;
+  std::vector<uint8_t> rgba(FrameBytes);
+  std::vector<int16_t> sound;
+  uint64_t soundOffset = SoundFramesAt(job.fps, run.first) * BytesPerSoundFrame;
+  const int64_t end = run.first + run.count;
+  for (int64_t frame = 0; frame < end; ++frame) {
+    // The sound on the way to the first frame belongs to the run before.
+    if (!StepToNextFrame(session, frame > run.first ? &sound : nullptr, error)) {
+      Report(error);
+      return 1;
     }
-    DrawCapturedFrame(rgba.data());
-    if (std::fwrite(rgba.data(), 1, rgba.size(), encoder) != rgba.size()) {
-      std::fprintf(stderr, "\nquillmere-capture: ffmpeg stopped taking frames\n");
-      status = 1;
-      break;
+    const bool kept = frame >= run.first;
+    DrawCapturedFrame(kept ? rgba.data() : nullptr);
+    if (!kept) continue;
+    if (!WriteAll(encoder.input, rgba.data(), rgba.size())) {
+      Report("ffmpeg stopped taking frames");
+      return 1;
     }
-    bar.Show(frame + 1);
+    if (!WriteAllAt(soundFile, sound, soundOffset)) {
+      Report("cannot write the sound track: " + std::string(std::strerror(errno)));
+      return 1;
+    }
+    soundOffset += sound.size() * sizeof(int16_t);
+    sound.clear();
+    done.store(frame - run.first + 1);
   }
   // The sound of the last frame too: the track ends where the picture does.
-  if (status == 0 && !PlaySoundTo(session, frames, &sound, error)) {
-    std::fprintf(stderr, "quillmere-capture: %s\n", error.c_str());
+  if (!PlaySoundTo(session, end, &sound, error)) {
+    Report(error);
+    return 1;
+  }
+  if (!WriteAllAt(soundFile, sound, soundOffset)) {
+    Report("cannot write the sound track: " + std::string(std::strerror(errno)));
+    return 1;
+  }
+  return 0;
+}
+
+int CaptureVideoRun(int index, std::atomic<int64_t>& done, void* context) {
+  const VideoJob& job = *static_cast<const VideoJob*>(context);
+  const FrameRange run = job.runs[size_t(index)];
+  ChooseRasterThreads(int(job.runs.size()), run.count, run.first);
+  std::signal(SIGPIPE, SIG_IGN);  // an encoder that dies shows as a failed write instead
+  const int soundFile = open(SoundPath(job).c_str(), O_WRONLY | O_CLOEXEC);
+  if (soundFile < 0) {
+    Report("cannot write the sound track: " + std::string(std::strerror(errno)));
+    return 1;
+  }
+  ChildProcess encoder;
+  std::string error;
+  if (!StartProgram(EncoderArguments(job.encoder, FrameWidth, FrameHeight, RunPath(job, index)), true, true,
+                    encoder, error)) {
+    Report(error);
+    close(soundFile);
+    return 1;
+  }
+  CaptureSession session;
+  int status = 1;
+  if (StartCapture(session, job.fps, error)) {
+    status = RenderRun(job, index, session, encoder, soundFile, done);
+    StopCapture(session);
+  } else {
+    Report(error);
+  }
+  if (close(soundFile) != 0 && status == 0) {
+    Report("cannot write the sound track: " + std::string(std::strerror(errno)));
     status = 1;
   }
-  StopCapture(session);
+  if (WaitForProgram(encoder) != 0 && status == 0) {
+    Report("ffmpeg failed to encode the frames");
+    status = 1;
+  }
   return status;
 }
 
-bool MuxSoundTrack(const std::string& videoOnly, const std::string& soundTrack, const std::string& output) {
-  const std::string mux = "ffmpeg -loglevel error -y -i " + Quoted(videoOnly) + " -i " + Quoted(soundTrack) +
-                          " -c:v copy -c:a aac -b:a 192k -shortest " + Quoted(output);
-  if (std::system(mux.c_str()) == 0) return true;
-  std::fprintf(stderr, "quillmere-capture: ffmpeg failed to add the sound track\n");
+// The sound track's file, at its full length before any worker writes its stretch.
+bool MakeSoundTrack(const VideoJob& job, int64_t frames) {
+  const int file = open(SoundPath(job).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const off_t bytes = off_t(SoundFramesAt(job.fps, frames) * BytesPerSoundFrame);
+  const bool ok = file >= 0 && ftruncate(file, bytes) == 0;
+  const int reason = errno;
+  if (file >= 0) close(file);
+  if (!ok) Report("cannot make the sound track in " + job.folder + ": " + std::strerror(reason));
+  return ok;
+}
+
+bool JoinRuns(const VideoJob& job, const std::string& output) {
+  std::vector<ConcatRun> runs;
+  for (size_t i = 0; i < job.runs.size(); ++i) runs.push_back({RunName(int(i)), job.runs[i].count});
+  {
+    std::ofstream list(ListPath(job));
+    list << ConcatList(runs, job.fps);
+    if (!list.flush()) {
+      Report("cannot write the list of runs in " + job.folder);
+      return false;
+    }
+  }
+  ChildProcess join;
+  std::string error;
+  if (!StartProgram(JoinArguments(ListPath(job), SoundPath(job), CaptureRate, output), false, false, join, error)) {
+    Report(error);
+    return false;
+  }
+  if (WaitForProgram(join) == 0) return true;
+  Report("ffmpeg failed to join the runs with the sound track");
   return false;
+}
+
+int RenderVideo(VideoJob& job, const std::string& output, int64_t frames) {
+  if (!MakeSoundTrack(job, frames)) return 1;
+  ProgressBar bar("video", frames);
+  bool interrupted = false;
+  if (!RunWorkers(int(job.runs.size()), CaptureVideoRun, &job, bar, interrupted)) return interrupted ? 130 : 1;
+  return JoinRuns(job, output) ? 0 : 1;
 }
 
 }  // namespace
 
-int CaptureVideo(const std::string& output, int fps, double seconds) {
-  if (!CheckFfmpeg()) return 1;
-  const int64_t frames = VideoFrames(fps, seconds);
-  if (frames == 0) return 1;
-  const std::string videoOnly = output + ".video.mp4", soundTrack = output + ".sound.wav";
-  FILE* encoder = StartEncoder(videoOnly, fps);
-  if (!encoder) return 1;
+int CaptureVideo(const std::string& output, double seconds, const CaptureSettings& settings) {
+  if (!HaveFfmpeg()) {
+    Report("ffmpeg is not installed (not found on PATH); the video needs it to encode H.264 and the sound "
+           "track. On Debian: apt-get install ffmpeg");
+    return 1;
+  }
+  std::string error, folder;
+  bool created = false;
+  if (!CheckVideoOutput(output, created, error)) {
+    Report(error);
+    return 1;
+  }
+  const int64_t frames = VideoFrames(settings.fps, seconds);
+  if (frames == 0 || !MakeScratchFolder(output, folder, error)) {
+    if (frames != 0) Report(error);
+    if (created) std::remove(output.c_str());
+    return 1;
+  }
+  VideoJob job;
+  job.fps = settings.fps;
+  job.folder = folder;
+  job.runs = SplitFrames(frames, settings.jobs, VideoSkipCost);
+  job.encoder.fps = settings.fps;
+  job.encoder.lossless = settings.lossless;
+  if (job.runs.size() > 1) job.encoder.threads = std::max(1, UsableProcessors() / int(job.runs.size()));
 
   const auto start = std::chrono::steady_clock::now();
-  std::vector<int16_t> sound;
-  int status = RenderFrames(encoder, fps, frames, sound);
-  if (pclose(encoder) != 0 && status == 0) {
-    std::fprintf(stderr, "quillmere-capture: ffmpeg failed to encode the frames\n");
-    status = 1;
+  const int status = RenderVideo(job, output, frames);
+  RemoveScratchFolder(folder);
+  if (status != 0) {
+    if (created) std::remove(output.c_str());
+    return status;
   }
-  if (status == 0 && !WriteWav(soundTrack, sound, CaptureRate)) {
-    std::fprintf(stderr, "quillmere-capture: cannot write %s\n", soundTrack.c_str());
-    status = 1;
-  }
-  if (status == 0 && !MuxSoundTrack(videoOnly, soundTrack, output)) status = 1;
-  std::remove(videoOnly.c_str());
-  std::remove(soundTrack.c_str());
-  if (status == 0) {
-    const double elapsed = SecondsSince(start);
-    std::printf("%s: %lld frames at %d fps, %.2f s of show, captured in %.1f s (%.2f x the show's length)\n",
-                output.c_str(), (long long)frames, fps, double(frames) / fps, elapsed,
-                elapsed * fps / double(frames));
-  }
-  return status;
+  const double elapsed = SecondsSince(start);
+  // With the video on standard output, the summary goes where the progress went.
+  std::fprintf(output == "-" ? stderr : stdout,
+               "%s: %lld frames at %d fps, %.2f s of show, captured in %.1f s by %zu workers (%.2f x the show's "
+               "length)\n",
+               output == "-" ? "standard output" : output.c_str(), (long long)frames, settings.fps,
+               double(frames) / settings.fps, elapsed, job.runs.size(), elapsed * settings.fps / double(frames));
+  return 0;
 }

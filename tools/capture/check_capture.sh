@@ -7,10 +7,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "check_capture: $*" >&2; exit 1; }
 
-"$capture" --help | grep -q -- '--video' || fail "--help does not describe the options"
-if "$capture" --at 1 >/dev/null 2>&1; then fail "--at without --out was accepted"; fi
-if "$capture" --at -1 --out "$work" >/dev/null 2>&1; then fail "a negative time was accepted"; fi
-
+# The refusals of bad command lines are cases in check_command_line.sh.
 "$capture" --at 0.5,7.4 --out "$work/a" >/dev/null 2>&1 || fail "stills run failed"
 "$capture" --at 7.4 --out "$work/b" >/dev/null 2>&1 || fail "single still run failed"
 for f in "$work/a/t0000.500.png" "$work/a/t0007.400.png" "$work/b/t0007.400.png"; do
@@ -27,7 +24,7 @@ if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
   streams="$(ffprobe -v error -show_entries stream=codec_name,width,height,nb_frames,sample_rate,channels -of csv=p=0 "$work/v.mp4")"
   echo "$streams" | grep -q '^h264,1280,720,60$' || fail "unexpected video stream: $streams"
   echo "$streams" | grep -q '^aac,44100,2,' || fail "unexpected sound stream: $streams"
-  ls "$work" | grep -q 'video.mp4\|sound.wav' && fail "temporary files left behind"
+  ls -A "$work" | grep -q 'quillmere-capture-' && fail "the scratch folder was left behind"
 fi
 # Without ffmpeg the video run says so and fails.
 message="$(PATH=/nonexistent "$capture" --video "$work/none.mp4" --seconds 1 2>&1 || true)"

@@ -12,10 +12,6 @@
 
 namespace {
 
-uint64_t SoundFramesAt(const CaptureSession& session, int64_t frame) {
-  return uint64_t(frame) * CaptureRate / uint64_t(session.fps);
-}
-
 uint32_t MillisecondsAt(const CaptureSession& session, int64_t frame) {
   return uint32_t((uint64_t(frame) * 2000 + uint64_t(session.fps)) / (2 * uint64_t(session.fps)));
 }
@@ -23,6 +19,8 @@ uint32_t MillisecondsAt(const CaptureSession& session, int64_t frame) {
 int32_t IgnoreProgress(void*, int32_t) { return 0; }
 
 }  // namespace
+
+uint64_t SoundFramesAt(int fps, int64_t frame) { return uint64_t(frame) * CaptureRate / uint64_t(fps); }
 
 bool StartCapture(CaptureSession& session, int fps, std::string& error) {
   session = CaptureSession{};
@@ -49,7 +47,7 @@ bool StartCapture(CaptureSession& session, int fps, std::string& error) {
 }
 
 bool PlaySoundTo(CaptureSession& session, int64_t frame, std::vector<int16_t>* sound, std::string& error) {
-  const uint64_t target = SoundFramesAt(session, frame);
+  const uint64_t target = SoundFramesAt(session.fps, frame);
   // Move less than one ring at a time, so every block is rendered again before it is heard.
   const uint64_t chunk = CaptureRate / 2;
   while (session.soundFrames < target) {
@@ -83,8 +81,9 @@ void DrawCapturedFrame(uint8_t* rgba) {
   }
   DrawShowFrame();
   if (!rgba) {
+    // No glFinish: nothing is read back, and the off-screen context would copy its whole
+    // frame on every finish.
     glDisable(GL_SCISSOR_TEST);
-    glFinish();
     return;
   }
   ReadOffscreenPixels(rgba);

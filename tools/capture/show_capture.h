@@ -17,6 +17,9 @@ struct CaptureSession {
   uint64_t soundFrames = 0;  // stereo frames played so far
 };
 
+// Stereo frames of sound from the start to the song time of frame.
+uint64_t SoundFramesAt(int fps, int64_t frame);
+
 // Off-screen context, clock at 0, StartShow. False with a message in error.
 bool StartCapture(CaptureSession& session, int fps, std::string& error);
 // Moves to the next frame; the sound played on the way (16-bit stereo) is appended to sound

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# quillmere-capture's command line as a user meets it: each case is a command, the exit
+# status it must end with, and words that must appear on standard output or standard error.
+set -uo pipefail
+capture="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "check_command_line: $*" >&2; failures=$((failures + 1)); }
+
+touch "$work/plain-file"
+# exit status | stream (out/err) | words | arguments
+cases=(
+  "0|out|--video|--help"
+  "0|out|--jobs|--help"
+  "0|out|quillmere-capture|--version"
+  "2|err|--bogus|--bogus"
+  "2|err|--bogus|--at 1 --out $work/d --bogus"
+  "2|err|--fps|--video $work/v.mp4 --fps"
+  "2|err|--fps|--video $work/v.mp4 --fps=0"
+  "2|err|--jobs|--video $work/v.mp4 --jobs 0"
+  "2|err|--at|--at 1,x --out $work/d"
+  "2|err|--at|--at -1 --out $work/d"
+  "2|err|--out|--at 1"
+  "2|err|--at|--out $work/d"
+  "2|err|--video|--at 1 --out $work/d --video $work/v.mp4"
+  "2|err|--video|--seconds 2"
+  "2|err|--video|--lossless --at 1 --out $work/d"
+  "2|err|--at with --out, or --video|"
+  "2|err|stray|-- stray"
+  "1|err|cannot write $work/missing/v.mp4: No such file or directory|--video $work/missing/v.mp4 --seconds 1"
+  "1|err|cannot write $work: Is a directory|--video $work --seconds 1"
+  "1|err|$work/plain-file: Not a directory|--at 1 --out $work/plain-file"
+  "1|err|$work/plain-file/d: Not a directory|--at 1 --out $work/plain-file/d"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r expected stream words arguments <<<"$entry"
+  # shellcheck disable=SC2086  # the arguments are split on purpose
+  "$capture" $arguments >"$work/out" 2>"$work/err"
+  status=$?
+  if [ "$status" != "$expected" ]; then
+    fail "'$arguments' ended with $status, not $expected: $(cat "$work/err")"
+    continue
+  fi
+  grep -qF -- "$words" "$work/$stream" || fail "'$arguments' did not say '$words' on std$stream: $(cat "$work/$stream")"
+  # An output that cannot be written is found before any frame is drawn.
+  if [ "$expected" = 1 ] && grep -q 'frames' "$work/err"; then fail "'$arguments' rendered frames first"; fi
+done
+[ -e "$work/missing" ] && fail "a failed run made the missing folder"
+
+# Times on one frame make one file; without a terminal the progress is a line per tenth.
+"$capture" --at 7.4,7.401,0.2 --out "$work/stills" --jobs 2 >"$work/out" 2>"$work/err" || fail "stills run failed: $(cat "$work/err")"
+files="$(ls "$work/stills")"
+[ "$files" = "$(printf 't0000.200.png\nt0007.400.png')" ] || fail "stills on one frame were not written once: $files"
+grep -q 't0007.400.png.*(for 7.4 7.401)' "$work/out" || fail "the shared still does not name both times: $(cat "$work/out")"
+grep -q $'\r' "$work/err" && fail "progress wrote carriage returns into a file"
+lines="$(grep -c 'frames' "$work/err")"
+[ "$lines" -ge 1 ] && [ "$lines" -le 10 ] || fail "progress took $lines lines in a file, not one per tenth"
+
+if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
+  # --seconds=S and --video - together: fragmented MP4 on standard output, the summary on stderr.
+  "$capture" --video - --seconds=0.25 --fps 20 >"$work/piped.mp4" 2>"$work/err" || fail "--video - failed: $(cat "$work/err")"
+  frames="$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 "$work/piped.mp4")"
+  [ "$frames" = 5 ] || fail "the piped video holds '$frames' frames, not 5"
+  grep -q moof "$work/piped.mp4" || fail "the piped video is not fragmented"
+  grep -q 'standard output: 5 frames' "$work/err" || fail "no summary on stderr: $(cat "$work/err")"
+  if command -v script >/dev/null; then
+    # On a terminal, --video - is refused before anything runs.
+    script -qec "$capture --video - --seconds 1" /dev/null >"$work/tty" 2>&1
+    status=$?
+    [ "$status" = 1 ] || fail "--video - on a terminal ended with $status"
+    grep -q 'standard output is a terminal' "$work/tty" || fail "--video - on a terminal gave no reason: $(cat "$work/tty")"
+  fi
+fi
+
+[ "$failures" = 0 ] || exit 1
+echo "check_command_line: all checks passed"
