@@ -92,6 +92,9 @@ void SetSpeedOrBpm(EffectContext& context);
 
 inline uint8_t HighNibble(uint8_t value) { return value >> 4; }
 inline uint8_t LowNibble(uint8_t value) { return value & 0x0F; }
+// The nibbles of the cell's effect parameter: x and y of an effect xy.
+inline uint8_t ParamHigh(const EffectContext& c) { return HighNibble(c.cell.effectParam); }
+inline uint8_t ParamLow(const EffectContext& c) { return LowNibble(c.cell.effectParam); }
 // A parameter of 0 repeats the last non-zero one.
 inline uint8_t Remember(uint8_t& memory, uint8_t parameter) {
   if (parameter != 0) memory = parameter;

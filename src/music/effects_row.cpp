@@ -9,9 +9,6 @@
 
 namespace {
 
-uint8_t ParamHigh(const EffectContext& c) { return HighNibble(c.cell.effectParam); }
-uint8_t ParamLow(const EffectContext& c) { return LowNibble(c.cell.effectParam); }
-
 // Tone portamento holds the row's note back: the slide goes toward it instead.
 void StartTonePorta(Channel& channel) {
   channel.portaTarget = channel.notePeriod;

@@ -8,9 +8,6 @@
 
 namespace {
 
-uint8_t ParamHigh(const EffectContext& c) { return HighNibble(c.cell.effectParam); }
-uint8_t ParamLow(const EffectContext& c) { return LowNibble(c.cell.effectParam); }
-
 // Both tables get an offset that raises the pitch by the given semitones.
 void Arpeggio(EffectContext& c) {
   if (c.cell.effectParam == 0) return;
