@@ -101,6 +101,7 @@ struct Channel {
   uint8_t fineVolumeSlideMemory;
   uint8_t finePortaUpMemory;
   uint8_t finePortaDownMemory;
+  int8_t finetune;  // of the note now playing: its sample's, or what E5x in its cell gave it
 };
 
 extern Channel channelTable[ChannelTableSize];

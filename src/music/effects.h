@@ -100,6 +100,11 @@ inline uint8_t Remember(uint8_t& memory, uint8_t parameter) {
   if (parameter != 0) memory = parameter;
   return memory;
 }
+// E5x in the cell tunes the cell's note, by (x - 8) * 16 in the sample's finetune units.
+inline bool SetsFinetune(const PatternCell& cell) {
+  return cell.effect == EffectExtended && HighNibble(cell.effectParam) == ExtendedSetFinetune;
+}
+inline int8_t FinetuneOf(const PatternCell& cell) { return int8_t((LowNibble(cell.effectParam) - 8) * 16); }
 // Volume slides stop at the range ends; a volume above 64 (Set volume) only comes down
 // by the slide's own amount.
 inline int32_t RaiseVolume(int32_t volume, int32_t amount) {

@@ -120,7 +120,6 @@ void SetVibratoWaveform(EffectContext& c) {
 void SetTremoloWaveform(EffectContext& c) {
   c.channel->waveforms = uint8_t((c.channel->waveforms & 0x0F) | (ParamLow(c) << 4));
 }
-void SetFinetune(EffectContext& c) { c.sample->finetune = int8_t(ParamLow(c)); }
 
 void SetCoarsePanning(EffectContext& c) {
   c.channel->panning = ParamLow(c) * 16;
@@ -186,7 +185,6 @@ void ApplyExtendedRowStart(EffectContext& c) {
     case ExtendedFinePortaUp: FinePortaUp(c); break;
     case ExtendedFinePortaDown: FinePortaDown(c); break;
     case ExtendedVibratoWaveform: SetVibratoWaveform(c); break;
-    case ExtendedSetFinetune: SetFinetune(c); break;
     case ExtendedPatternLoop: PatternLoop(c); break;
     case ExtendedTremoloWaveform: SetTremoloWaveform(c); break;
     case ExtendedCoarsePanning: SetCoarsePanning(c); break;
@@ -194,6 +192,8 @@ void ApplyExtendedRowStart(EffectContext& c) {
     case ExtendedFineVolumeDown: FineVolumeDown(c); break;
     case ExtendedNoteDelay: NoteDelayRow(c); break;
     case ExtendedPatternDelay: PatternDelay(c); break;
-    default: break;  // retrigger and note cut act on later ticks; E0, E3, EF do nothing
+    // Set finetune acts when the sequencer takes the cell's note; retrigger and note cut
+    // act on later ticks; E0, E3, EF do nothing.
+    default: break;
   }
 }

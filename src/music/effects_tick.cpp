@@ -21,7 +21,7 @@ void Arpeggio(EffectContext& c) {
   if (c.song->songFlags & LinearFrequencyTable) {
     channel.periodOffset = rise * LinearPeriodPerNote;
   } else {
-    const int32_t finetune = c.sample->finetune;
+    const int32_t finetune = channel.finetune;
     channel.periodOffset =
         AmigaPeriod(channel.realNote + rise, finetune) - AmigaPeriod(channel.realNote, finetune);
   }

@@ -85,11 +85,14 @@ void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument, boo
 }
 
 // A note cell's period from the chosen sample; under tone portamento it only becomes the
-// slide's target and the channel keeps sounding its old period.
+// slide's target and the channel keeps sounding its old period, with its finetune. E5x
+// tunes the cell's note alone and never the sample, which other notes share.
 void TakeNote(Song* song, Channel& channel, const PatternCell& cell, const Sample& sample, bool portamento) {
   if (!IsPlayableNote(cell.note)) return;
   channel.realNote = uint8_t(cell.note - 1 + sample.relativeNote);
-  channel.notePeriod = NotePeriod(channel.realNote, sample.finetune, song->songFlags);
+  if (!portamento) channel.finetune = sample.finetune;
+  if (SetsFinetune(cell)) channel.finetune = FinetuneOf(cell);
+  channel.notePeriod = NotePeriod(channel.realNote, channel.finetune, song->songFlags);
   if (!portamento) channel.period = channel.notePeriod;
   channel.updateFlags |= UpdateTrigger;
 }

@@ -47,7 +47,7 @@ struct Sample {
   uint32_t loopStart;   // frames
   uint32_t loopLength;  // frames; equals length when there is no loop
   uint8_t volume;       // 0..64
-  int8_t finetune;      // set-finetune (E5x) overwrites it while playing
+  int8_t finetune;      // the finetune its notes start with
   int32_t panning;      // 0..255
   uint8_t bits;         // 8 or 16 while loading, 16 once loaded
   uint8_t loopMode;     // a LoopMode value

@@ -107,6 +107,53 @@ TEST(EffectTonePortamento, VolumeColumnFormChangesPitchAtOnceWithANote) {
   EXPECT_EQ(channelTable[0].portaSpeed, 16);
 }
 
+TEST(EffectSetFinetune, TunesTheNoteOfItsCellOnly) {
+  struct Case {
+    uint8_t param;
+    int32_t finetune;
+  } cases[] = {{0x50, -128}, {0x54, -64}, {0x58, 0}, {0x59, 16}, {0x5F, 112}};
+  for (uint16_t flags : {LinearFrequencyTable, uint16_t(0)}) {
+    for (const Case& c : cases) {
+      ScopedSong s(2, flags);
+      s.Cell(0, 0) = {NoteC4, 1, 0, EffectExtended, c.param};
+      s.Cell(0, 1) = {NoteC4, 1, 0, 0, 0};          // the same sample on another channel
+      s.Cell(1, 0) = {0, 0, 0, EffectExtended, 0x5F};  // no note: nothing
+      s.Cell(2, 0) = {NoteC4, 1, 0, 0, 0};          // a new note: the sample's finetune again
+      const int32_t untuned = NotePeriod(48, 0, flags);
+      SequencerTick(s.song);
+      EXPECT_EQ(channelTable[0].period, NotePeriod(48, int8_t(c.finetune), flags)) << std::hex << int(c.param);
+      EXPECT_EQ(channelTable[1].period, untuned);
+      EXPECT_EQ(s.FirstSample().finetune, 0) << "the sample is shared and never retuned";
+      RunTicks(s.song, 6);
+      EXPECT_EQ(channelTable[0].period, NotePeriod(48, int8_t(c.finetune), flags));
+      RunTicks(s.song, 6);
+      EXPECT_EQ(channelTable[0].period, untuned);
+    }
+  }
+  EXPECT_EQ(NotePeriod(48, -128, LinearFrequencyTable), 4608 + 64);
+  EXPECT_EQ(NotePeriod(48, 112, LinearFrequencyTable), 4608 - 56);
+}
+
+TEST(EffectSetFinetune, LeavesTheEmptySampleAlone) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 9, 0, EffectExtended, 0x5F};  // no instrument 9: the empty sample
+  RunTicks(s.song, 6);
+  EXPECT_EQ(channelTable[0].voice->sample, &EmptySample);
+  EXPECT_EQ(EmptySample.finetune, 0);
+}
+
+TEST(EffectSetFinetune, StaysWithTheNoteForArpeggioAndPortamento) {
+  ScopedSong s(1, 0);  // the Amiga table, where the finetune moves every interval
+  s.Cell(0) = {NoteC4, 1, 0, EffectExtended, 0x5C};  // finetune 64
+  s.Cell(1) = {0, 0, 0, EffectArpeggio, 0xC0};
+  s.Cell(2) = {NoteC4 + 2, 0, 0, EffectTonePorta, 0x01};
+  RunTicks(s.song, 6 + 2);  // tick 1 of the arpeggio: up 12 semitones
+  EXPECT_EQ(channelTable[0].periodOffset, AmigaPeriod(60, 64) - AmigaPeriod(48, 64));
+  RunTicks(s.song, 5);
+  EXPECT_EQ(channelTable[0].portaTarget, AmigaPeriod(50, 64));
+  EXPECT_NE(AmigaPeriod(50, 64), AmigaPeriod(50, 0));
+}
+
 struct VibratoCase {
   uint8_t waveform, depth;
   int8_t phase;

@@ -137,15 +137,6 @@ TEST(InstrumentChoice, NotesPastTheNoteRangeAreIgnored) {
   }
 }
 
-TEST(InstrumentChoice, SetFinetuneChangesTheChosenSampleForLaterNotes) {
-  ScopedSong s;
-  s.Cell(0) = {NoteC4, 1, 0, EffectExtended, 0x5F};
-  s.Cell(1) = {NoteC4, 1, 0, 0, 0};
-  RunTicks(s.song, 7);
-  EXPECT_EQ(s.FirstSample().finetune, 15);
-  EXPECT_EQ(channelTable[0].period, 4608 - 7);
-}
-
 TEST(KeyOff, WithoutVolumeEnvelopeSilencesAtOnce) {
   for (const PatternCell release :
        {PatternCell{KeyOffNote, 0, 0, 0, 0}, PatternCell{0, 0, 0, EffectKeyOff, 0x05}}) {
