@@ -46,10 +46,13 @@ void SetPanning(EffectContext& c) {
   c.channel->updateFlags |= UpdatePanning;
 }
 
-// An offset at or past the loop end does not start the note; the voice rewinds instead.
+// Only a note that starts in this row takes the offset, so none is left waiting for
+// a later note. An offset at or past the loop end does not start the note; the voice
+// rewinds instead.
 void SampleOffset(EffectContext& c) {
   Channel& channel = *c.channel;
   if (c.cell.effectParam != 0) channel.sampleOffsetMemory = c.cell.effectParam;
+  if (!(channel.updateFlags & UpdateTrigger)) return;
   uint32_t offset = uint32_t(channel.sampleOffsetMemory) * 256;
   uint64_t loopEnd = uint64_t(c.sample->loopStart) + c.sample->loopLength;
   if (offset < loopEnd) {

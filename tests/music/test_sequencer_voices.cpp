@@ -243,17 +243,28 @@ TEST(SampleOffset, StartsTheNoteLaterInTheSample) {
   ScopedSong s(1, LinearFrequencyTable, 1, 64, spec);
   s.Cell(0) = {NoteC4, 1, 0, EffectSampleOffset, 0x10};
   s.Cell(1) = {NoteC4, 1, 0, EffectSampleOffset, 0x00};  // the memory repeats the offset
-  s.Cell(2) = {0, 0, 0, EffectSampleOffset, 0x08};       // no note: waits in the voice
-  s.Cell(4) = {NoteC4, 1, 0, 0, 0};
   SequencerTick(s.song);
   EXPECT_EQ(channelTable[0].voice->position, 4096);
   EXPECT_EQ(channelTable[0].voice->startOffset, 0u);
   RunTicks(s.song, 6);
   EXPECT_EQ(channelTable[0].voice->position, 4096);
+}
+
+TEST(SampleOffset, OnlyANoteStartedInTheSameRowTakesIt) {
+  SampleShape spec;
+  spec.length = 10000;
+  ScopedSong s(1, LinearFrequencyTable, 1, 64, spec);
+  s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+  s.Cell(1) = {0, 0, 0, EffectSampleOffset, 0x08};           // no note: only remembered
+  s.Cell(2) = {0, 0, 0, EffectSampleOffset, 0x10};           // again: the memory holds 0x10
+  s.Cell(3) = {NoteC4, 1, 0, 0, 0};                          // an unrelated note: from frame 0
+  s.Cell(4) = {NoteC4, 1, 0, EffectSampleOffset, 0x00};      // the memory repeats 0x10
+  RunTicks(s.song, 18);
+  EXPECT_EQ(channelTable[0].voice->startOffset, 0u) << "nothing waits in the voice";
+  SequencerTick(s.song);
+  EXPECT_EQ(channelTable[0].voice->position, 0);
   RunTicks(s.song, 6);
-  EXPECT_EQ(channelTable[0].voice->startOffset, 2048u);
-  RunTicks(s.song, 12);
-  EXPECT_EQ(channelTable[0].voice->position, 2048);
+  EXPECT_EQ(channelTable[0].voice->position, 4096);
 }
 
 TEST(SampleOffset, PastTheLoopEndRewindsThePlayingSampleWithoutANoteStart) {
