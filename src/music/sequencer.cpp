@@ -64,6 +64,12 @@ InstrumentChoice ChooseInstrument(const Song* song, const Channel& channel) {
   return {&instrument, sample};
 }
 
+// Tone portamento in the effect or the volume column holds the row's note back.
+bool HoldsNoteBack(const PatternCell& cell) {
+  return cell.effect == EffectTonePorta || cell.effect == EffectTonePortaVolumeSlide ||
+         HighNibble(cell.volumeColumn) == 0xF;
+}
+
 // Envelopes and fadeout, every tick before the effect column. Only a row start
 // silences a released note that has no volume envelope.
 void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument, bool rowStart) {
@@ -98,7 +104,7 @@ void TakeNote(Song* song, Channel& channel, const PatternCell& cell, const Sampl
 }
 
 void ProcessRowChannel(Song* song, Channel& channel, const PatternCell& cell, bool* jumped) {
-  const bool portamento = cell.effect == EffectTonePorta || cell.effect == EffectTonePortaVolumeSlide;
+  const bool portamento = HoldsNoteBack(cell);
   if (cell.instrument != 0 && !portamento) channel.instrumentIndex = uint8_t(cell.instrument - 1);
   if (IsPlayableNote(cell.note) && !portamento) channel.noteIndex = uint8_t(cell.note - 1);
   const InstrumentChoice choice = ChooseInstrument(song, channel);

@@ -40,8 +40,8 @@ void SlidePanning(Channel& channel, int32_t amount) {
   channel.updateFlags |= UpdatePanning;
 }
 
-// Unlike effects 3 and 5 this does not hold a note in the cell back: the pitch
-// changes at once and the sample is not restarted.
+// As with effects 3 and 5 the sequencer has held a note in the cell back: the slide
+// goes toward it from the next tick, and the sample is not restarted.
 void StartTonePorta(Channel& channel, uint8_t amount) {
   if (amount != 0) channel.portaSpeed = uint8_t(amount * 16);
   channel.portaTarget = channel.notePeriod;

@@ -94,17 +94,25 @@ TEST(EffectTonePortamento, SlidesToTheNoteWithoutTakingIt) {
   EXPECT_EQ(channel.period, 4608 - 128) << "stops at the target";
 }
 
-TEST(EffectTonePortamento, VolumeColumnFormChangesPitchAtOnceWithANote) {
+TEST(EffectTonePortamento, VolumeColumnFormHoldsTheNoteBackAndSlides) {
   ScopedSong s;
+  AddInstrument(s.song);
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
-  s.Cell(1) = {NoteC4 + 2, 0, 0xF1, 0, 0};
-  s.Cell(2) = {0, 0, 0xF1, 0, 0};
+  s.Cell(1) = {NoteC4 + 2, 2, 0xF1, 0, 0};  // to D-4 at 16 * 4 a tick; instrument 2 not taken
+  s.Cell(2) = {NoteC4, 0, 0xF0, 0, 0};      // back to C-4 at the same speed
   RunTicks(s.song, 6);
   Voice* voice = channelTable[0].voice;
-  SequencerTick(s.song);
-  EXPECT_EQ(channelTable[0].voice, voice) << "the sample must not restart";
-  EXPECT_EQ(channelTable[0].period, 4608 - 128);
-  EXPECT_EQ(channelTable[0].portaSpeed, 16);
+  std::vector<int32_t> periods;
+  for (int tick = 0; tick < 12; ++tick) {
+    SequencerTick(s.song);
+    periods.push_back(channelTable[0].period);
+    EXPECT_EQ(channelTable[0].voice, voice) << "the sample must not restart, tick " << tick;
+  }
+  EXPECT_EQ(periods, (std::vector<int32_t>{4608, 4544, 4480, 4480, 4480, 4480,  //
+                                           4480, 4544, 4608, 4608, 4608, 4608}));
+  EXPECT_EQ(channelTable[0].noteIndex, 48);
+  EXPECT_EQ(channelTable[0].instrumentIndex, 0);
+  EXPECT_EQ(channelTable[0].portaSpeed, 16) << "0xF0 repeats the speed shared with 3xx";
 }
 
 TEST(EffectSetFinetune, TunesTheNoteOfItsCellOnly) {

@@ -256,9 +256,9 @@ TEST(SampleOffset, OnlyANoteStartedInTheSameRowTakesIt) {
   ScopedSong s(1, LinearFrequencyTable, 1, 64, spec);
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
   s.Cell(1) = {0, 0, 0, EffectSampleOffset, 0x08};           // no note: only remembered
-  s.Cell(2) = {0, 0, 0, EffectSampleOffset, 0x10};           // again: the memory holds 0x10
-  s.Cell(3) = {NoteC4, 1, 0, 0, 0};                          // an unrelated note: from frame 0
-  s.Cell(4) = {NoteC4, 1, 0, EffectSampleOffset, 0x00};      // the memory repeats 0x10
+  s.Cell(2) = {NoteC4 + 2, 0, 0xF0, EffectSampleOffset, 0x10};  // held back by the portamento
+  s.Cell(3) = {NoteC4, 1, 0, 0, 0};                             // an unrelated note: from frame 0
+  s.Cell(4) = {NoteC4, 1, 0, EffectSampleOffset, 0x00};         // the memory holds 0x10
   RunTicks(s.song, 18);
   EXPECT_EQ(channelTable[0].voice->startOffset, 0u) << "nothing waits in the voice";
   SequencerTick(s.song);
