@@ -64,20 +64,41 @@ InstrumentChoice ChooseInstrument(const Song* song, const Channel& channel) {
   return {&instrument, sample};
 }
 
+// Ticks the row will last: the speed and pattern delay that its cells set, in channel
+// order, so a channel sees what a later one changes before the row's later ticks come.
+int32_t RowTicks(const Song* song, const PatternCell* cells, int32_t channels) {
+  int32_t speed = song->speed, delay = song->patternDelayTicks;
+  for (int32_t c = 0; c < channels; ++c) {
+    const PatternCell& cell = cells[c];
+    if (cell.effect == EffectSpeedOrBpm && cell.effectParam < SpeedBpmSplit) speed = cell.effectParam;
+    if (cell.effect == EffectExtended && HighNibble(cell.effectParam) == ExtendedPatternDelay)
+      delay = LowNibble(cell.effectParam) * speed;
+  }
+  return speed + delay < 1 ? 1 : speed + delay;
+}
+
+// The tick of the row on which the cell releases its note, or -1. Kxx releases on tick
+// xx, and not at all when the row is shorter; a key-off note on the row start.
+int32_t ReleaseTick(const PatternCell& cell, int32_t rowTicks) {
+  if (cell.note == KeyOffNote) return 0;
+  if (cell.effect == EffectKeyOff) return cell.effectParam < rowTicks ? cell.effectParam : -1;
+  return -1;
+}
+
 // Tone portamento in the effect or the volume column holds the row's note back.
 bool HoldsNoteBack(const PatternCell& cell) {
   return cell.effect == EffectTonePorta || cell.effect == EffectTonePortaVolumeSlide ||
          HighNibble(cell.volumeColumn) == 0xF;
 }
 
-// Envelopes and fadeout, every tick before the effect column. Only a row start
-// silences a released note that has no volume envelope.
-void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument, bool rowStart) {
+// Envelopes and fadeout, every tick before the effect column. A released note that has
+// no volume envelope goes silent on every row start and on the tick it is released.
+void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument, bool silenceReleased) {
   if (instrument.volumeEnvelopeFlags & EnvelopeOn) {
     if (!channel.volumeEnvelopeDone) {
       StepEnvelope(VolumeEnvelopeOf(instrument), VolumeCursorOf(channel), channel, UpdateVolume);
     }
-  } else if (rowStart && channel.keyOff) {
+  } else if (silenceReleased && channel.keyOff) {
     channel.envelopeVolume = 0;
   }
   if ((instrument.panningEnvelopeFlags & EnvelopeOn) && !channel.panningEnvelopeDone) {
@@ -103,7 +124,7 @@ void TakeNote(Song* song, Channel& channel, const PatternCell& cell, const Sampl
   channel.updateFlags |= UpdateTrigger;
 }
 
-void ProcessRowChannel(Song* song, Channel& channel, const PatternCell& cell, bool* jumped) {
+void ProcessRowChannel(Song* song, Channel& channel, const PatternCell& cell, int32_t rowTicks, bool* jumped) {
   const bool portamento = HoldsNoteBack(cell);
   if (cell.instrument != 0 && !portamento) channel.instrumentIndex = uint8_t(cell.instrument - 1);
   if (IsPlayableNote(cell.note) && !portamento) channel.noteIndex = uint8_t(cell.note - 1);
@@ -123,7 +144,7 @@ void ProcessRowChannel(Song* song, Channel& channel, const PatternCell& cell, bo
   channel.updateFlags |= UpdatePitch | UpdateVolume;
   if (cell.instrument != 0) ResetChannel(channel, *choice.sample);
   if (cell.volumeColumn != 0) ApplyVolumeColumn(channel, cell.volumeColumn);
-  if (cell.note == KeyOffNote || cell.effect == EffectKeyOff) channel.keyOff = 1;
+  if (ReleaseTick(cell, rowTicks) == 0) channel.keyOff = 1;
 
   StepEnvelopesAndFadeout(channel, *choice.instrument, true);
   ApplyEffectRowStart(context);
@@ -139,7 +160,10 @@ void ProcessTickChannel(Song* song, Channel& channel, const PatternCell& cell) {
   channel.periodOffset = 0;
   channel.updateFlags = 0;
 
-  StepEnvelopesAndFadeout(channel, *choice.instrument, false);
+  const int32_t rowTicks = song->speed + song->patternDelayTicks;
+  const bool release = ReleaseTick(cell, rowTicks) == song->tick;
+  if (release) channel.keyOff = 1;
+  StepEnvelopesAndFadeout(channel, *choice.instrument, release);
   if (cell.volumeColumn != 0) ApplyVolumeColumnTick(channel, cell.volumeColumn);
   ApplyEffectTick(context);
   AutoVibrato(channel, *choice.instrument);
@@ -236,7 +260,8 @@ void ProcessRow(Song* song) {
   const PatternCell* cells = CurrentRowCells(song);
   if (cells == nullptr) return;
   const int32_t channels = PlayedChannels(song);
-  for (int32_t c = 0; c < channels; ++c) ProcessRowChannel(song, channelTable[c], cells[c], &jumped);
+  const int32_t rowTicks = RowTicks(song, cells, channels);
+  for (int32_t c = 0; c < channels; ++c) ProcessRowChannel(song, channelTable[c], cells[c], rowTicks, &jumped);
 }
 
 void ProcessTick(Song* song) {

@@ -2,6 +2,8 @@
 // choice, key-off, fadeout, the side volumes, sample offset and note delay.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "music/effects.h"
@@ -139,7 +141,7 @@ TEST(InstrumentChoice, NotesPastTheNoteRangeAreIgnored) {
 
 TEST(KeyOff, WithoutVolumeEnvelopeSilencesAtOnce) {
   for (const PatternCell release :
-       {PatternCell{KeyOffNote, 0, 0, 0, 0}, PatternCell{0, 0, 0, EffectKeyOff, 0x05}}) {
+       {PatternCell{KeyOffNote, 0, 0, 0, 0}, PatternCell{0, 0, 0, EffectKeyOff, 0x00}}) {
     ScopedSong s;
     s.Cell(0) = {NoteC4, 1, 0, 0, 0};
     s.Cell(1) = release;
@@ -151,9 +153,66 @@ TEST(KeyOff, WithoutVolumeEnvelopeSilencesAtOnce) {
   }
 }
 
-TEST(KeyOff, WithVolumeEnvelopeReleasesTheSustainAndFadesOut) {
-  ScopedSong s;
-  Instrument& instrument = s.song->instruments[0];
+// A release in row 1 of an instrument without a volume envelope: on which tick of the
+// row keyOff is set, and from which tick on the voice is silent (-1: not in this row).
+struct ReleaseCase {
+  PatternCell release;
+  PatternCell other;  // channel 1 of the same row
+  int32_t speed;
+  int32_t ticks;  // of the row
+  int32_t releaseTick, silentTick;
+};
+
+void ExpectReleases(std::initializer_list<ReleaseCase> cases) {
+  for (const ReleaseCase& c : cases) {
+    ScopedSong s(2);
+    s.song->speed = c.speed;
+    s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+    s.Cell(1, 0) = c.release;
+    s.Cell(1, 1) = c.other;
+    RunTicks(s.song, c.speed);
+    Voice* voice = channelTable[0].voice;
+    std::vector<int32_t> keyOff, heard, expectedKeyOff, expectedHeard;
+    do {
+      SequencerTick(s.song);
+      keyOff.push_back(channelTable[0].keyOff);
+      heard.push_back(channelTable[0].voice->volume);
+    } while (s.song->tick != 0);
+    for (int32_t tick = 0; tick < c.ticks; ++tick) {
+      expectedKeyOff.push_back(c.releaseTick >= 0 && tick >= c.releaseTick ? 1 : 0);
+      expectedHeard.push_back(c.silentTick >= 0 && tick >= c.silentTick ? 0 : 127);
+    }
+    const std::string name = std::to_string(c.release.note) + " " + std::to_string(c.release.effect) + "/" +
+                             std::to_string(c.release.effectParam) + " at speed " + std::to_string(c.speed);
+    EXPECT_EQ(keyOff, expectedKeyOff) << name;
+    EXPECT_EQ(heard, expectedHeard) << name;
+    EXPECT_EQ(channelTable[0].voice, voice) << name << ": the sample must not start again";
+  }
+}
+
+// Kxx releases on tick xx of its row, not at all when the row is shorter; a later
+// channel's speed or pattern delay counts towards the row's length.
+TEST(KeyOff, EffectKReleasesOnTheTickItNames) {
+  const PatternCell none = {};
+  auto k = [](uint8_t param) { return PatternCell{0, 0, 0, EffectKeyOff, param}; };
+  ExpectReleases({
+      {k(0x00), none, 6, 6, 0, 0},
+      {k(0x01), none, 6, 6, 1, 1},
+      {k(0x03), none, 6, 6, 3, 3},
+      {k(0x05), none, 6, 6, 5, 5},
+      {k(0x06), none, 6, 6, -1, -1},
+      {k(0x08), none, 6, 6, -1, -1},
+      {k(0x08), none, 10, 10, 8, 8},
+      {k(0xFF), none, 6, 6, -1, -1},
+      {k(0x02), none, 1, 1, -1, -1},
+      {k(0x08), {0, 0, 0, EffectExtended, 0xE1}, 6, 12, 8, 8},
+      {k(0x04), {0, 0, 0, EffectSpeedOrBpm, 0x03}, 6, 3, -1, -1},
+      {{KeyOffNote, 0, 0, EffectKeyOff, 0x03}, none, 6, 6, 0, 0},  // the note releases at once
+  });
+}
+
+// A volume envelope held at 32 until the release, then falling to 0, and a fadeout.
+void GiveSustainedEnvelope(Instrument& instrument) {
   instrument.volumeEnvelope[0] = {0, 64};
   instrument.volumeEnvelope[1] = {2, 32};
   instrument.volumeEnvelope[2] = {6, 0};
@@ -161,6 +220,27 @@ TEST(KeyOff, WithVolumeEnvelopeReleasesTheSustainAndFadesOut) {
   instrument.volumeSustainPoint = 1;
   instrument.volumeEnvelopeFlags = EnvelopeOn | EnvelopeSustain;
   instrument.fadeout = 8192;
+}
+
+TEST(KeyOff, EffectKOnItsTickReleasesTheSustainAndStartsTheFadeout) {
+  ScopedSong s;
+  GiveSustainedEnvelope(s.song->instruments[0]);
+  s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+  s.Cell(1) = {0, 0, 0, EffectKeyOff, 0x04};
+  RunTicks(s.song, 6);
+  std::vector<int32_t> envelope, fadeout;
+  for (int tick = 0; tick < 6; ++tick) {
+    SequencerTick(s.song);
+    envelope.push_back(channelTable[0].envelopeVolume);
+    fadeout.push_back(channelTable[0].fadeoutVolume);
+  }
+  EXPECT_EQ(envelope, (std::vector<int32_t>{32, 32, 32, 32, 32, 24}));
+  EXPECT_EQ(fadeout, (std::vector<int32_t>{65536, 65536, 65536, 65536, 57344, 49152}));
+}
+
+TEST(KeyOff, WithVolumeEnvelopeReleasesTheSustainAndFadesOut) {
+  ScopedSong s;
+  GiveSustainedEnvelope(s.song->instruments[0]);
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
   s.Cell(2) = {KeyOffNote, 0, 0, 0, 0};
   RunTicks(s.song, 12);
