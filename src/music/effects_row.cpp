@@ -143,7 +143,9 @@ void FineVolumeDown(EffectContext& c) {
 }
 
 // The delayed note keeps sounding the old one until its tick: undo this row's changes.
+// ED0 delays nothing: the row plays as it would without it.
 void NoteDelayRow(EffectContext& c) {
+  if (ParamLow(c) == 0) return;
   Channel& channel = *c.channel;
   channel.period = c.keptPeriod;
   channel.volume = c.keptVolume;

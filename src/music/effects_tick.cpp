@@ -132,6 +132,7 @@ void NoteCut(EffectContext& c) {
 // changes are not passed to the voice.
 void NoteDelayTick(EffectContext& c) {
   Channel& channel = *c.channel;
+  if (ParamLow(c) == 0) return;
   if (c.song->tick != ParamLow(c)) {
     channel.updateFlags &= uint8_t(~NoteDelayClearedFlags);
     return;

@@ -390,14 +390,53 @@ TEST(NoteDelay, StartsTheNoteOnItsTickAndKeepsTheOldOneUntilThen) {
   EXPECT_EQ(voiceTable[32].volume, 31);
 }
 
-TEST(NoteDelay, DelayOfZeroNeverStartsTheNote) {
+// What the channel hands its voice on each tick of a few rows.
+std::vector<std::vector<int64_t>> TraceVoice(Song* song, int32_t ticks) {
+  std::vector<std::vector<int64_t>> trace;
+  for (int32_t tick = 0; tick < ticks; ++tick) {
+    SequencerTick(song);
+    const Channel& channel = channelTable[0];
+    const Voice& voice = *channel.voice;
+    trace.push_back({voice.slot, voice.position, voice.volume, voice.panning, voice.stepFraction,
+                     channel.envelopeVolume, channel.fadeoutVolume});
+  }
+  return trace;
+}
+
+// A volume envelope that falls over 8 ticks, and a fadeout.
+void GiveFallingEnvelope(Instrument& instrument) {
+  instrument.volumeEnvelope[0] = {0, 64};
+  instrument.volumeEnvelope[1] = {8, 16};
+  instrument.volumePointCount = 2;
+  instrument.volumeEnvelopeFlags = EnvelopeOn;
+  instrument.fadeout = 4096;
+}
+
+TEST(NoteDelay, DelayOfZeroPlaysTheRowAsWithoutIt) {
+  const PatternCell rows[][2] = {
+      {{NoteC4 + 2, 1, 0x20, 0, 0}, {NoteC4 + 2, 1, 0x20, EffectExtended, 0xD0}},
+      {{NoteC4 + 2, 0, 0xC4, 0, 0}, {NoteC4 + 2, 0, 0xC4, EffectExtended, 0xD0}},
+      {{KeyOffNote, 0, 0x30, 0, 0}, {KeyOffNote, 0, 0x30, EffectExtended, 0xD0}},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::vector<int64_t>> traces[2];
+    for (int form = 0; form < 2; ++form) {
+      ScopedSong s;
+      GiveFallingEnvelope(s.song->instruments[0]);
+      s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+      s.Cell(1) = row[form];
+      RunTicks(s.song, 6);
+      traces[form] = TraceVoice(s.song, 12);
+    }
+    EXPECT_EQ(traces[1], traces[0]) << int(row[0].note) << " " << std::hex << int(row[0].volumeColumn);
+  }
   ScopedSong s;
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
-  s.Cell(1) = {NoteC4 + 2, 1, 0, EffectExtended, 0xD0};
-  RunTicks(s.song, 12);
-  EXPECT_EQ(channelTable[0].voice, &voiceTable[0]);
-  EXPECT_EQ(channelTable[0].period, 4608);
-  EXPECT_EQ(channelTable[0].notePeriod, 4480) << "the note itself was taken";
+  s.Cell(1) = {NoteC4 + 2, 1, 0x20, EffectExtended, 0xD0};
+  RunTicks(s.song, 7);
+  EXPECT_EQ(channelTable[0].voice, &voiceTable[32]) << "the note starts on the row start";
+  EXPECT_EQ(channelTable[0].period, 4480);
+  EXPECT_EQ(channelTable[0].volume, 16);
 }
 
 }  // namespace
