@@ -100,6 +100,11 @@ inline uint8_t Remember(uint8_t& memory, uint8_t parameter) {
   if (parameter != 0) memory = parameter;
   return memory;
 }
+// x of an EDx in the cell: the tick its note starts on; 0 when the cell has no delay.
+inline int32_t NoteDelayOf(const PatternCell& cell) {
+  if (cell.effect != EffectExtended || HighNibble(cell.effectParam) != ExtendedNoteDelay) return 0;
+  return LowNibble(cell.effectParam);
+}
 // E5x in the cell tunes the cell's note, by (x - 8) * 16 in the sample's finetune units.
 inline bool SetsFinetune(const PatternCell& cell) {
   return cell.effect == EffectExtended && HighNibble(cell.effectParam) == ExtendedSetFinetune;

@@ -129,12 +129,19 @@ void NoteCut(EffectContext& c) {
 }
 
 // The held-back note starts on its tick; until then, and after it, the row's other
-// changes are not passed to the voice.
+// changes are not passed to the voice. A delayed key-off starts nothing: the sequencer
+// releases the playing note on its tick, which from then on goes on as any released note.
 void NoteDelayTick(EffectContext& c) {
   Channel& channel = *c.channel;
-  if (ParamLow(c) == 0) return;
-  if (c.song->tick != ParamLow(c)) {
-    channel.updateFlags &= uint8_t(~NoteDelayClearedFlags);
+  const int32_t delay = ParamLow(c);
+  if (delay == 0) return;
+  const bool keyOff = c.cell.note == KeyOffNote;
+  if (c.song->tick != delay) {
+    if (c.song->tick < delay || !keyOff) channel.updateFlags &= uint8_t(~NoteDelayClearedFlags);
+    return;
+  }
+  if (keyOff) {
+    if (c.cell.volumeColumn != 0) ApplyVolumeColumn(channel, c.cell.volumeColumn);
     return;
   }
   ResetChannel(channel, *c.sample);

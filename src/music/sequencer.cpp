@@ -78,9 +78,13 @@ int32_t RowTicks(const Song* song, const PatternCell* cells, int32_t channels) {
 }
 
 // The tick of the row on which the cell releases its note, or -1. Kxx releases on tick
-// xx, and not at all when the row is shorter; a key-off note on the row start.
+// xx, and not at all when the row is shorter; a key-off note on the row start, or on
+// the tick of its note delay when that falls within the row.
 int32_t ReleaseTick(const PatternCell& cell, int32_t rowTicks) {
-  if (cell.note == KeyOffNote) return 0;
+  if (cell.note == KeyOffNote) {
+    const int32_t delay = NoteDelayOf(cell);
+    return delay < rowTicks ? delay : 0;
+  }
   if (cell.effect == EffectKeyOff) return cell.effectParam < rowTicks ? cell.effectParam : -1;
   return -1;
 }

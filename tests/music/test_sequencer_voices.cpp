@@ -439,4 +439,47 @@ TEST(NoteDelay, DelayOfZeroPlaysTheRowAsWithoutIt) {
   EXPECT_EQ(channelTable[0].volume, 16);
 }
 
+// A key-off with a note delay within the row releases the playing note on that tick and
+// starts nothing. A delay at or past the row's end keeps the delay's rule: released on
+// the row start, but the row's changes reach the voice only with the next row.
+TEST(NoteDelay, DelayedKeyOffReleasesOnItsTickWithoutRestarting) {
+  const PatternCell none = {};
+  auto off = [](uint8_t param) { return PatternCell{KeyOffNote, 0, 0, EffectExtended, param}; };
+  ExpectReleases({
+      {off(0xD1), none, 6, 6, 1, 1},
+      {off(0xD3), none, 6, 6, 3, 3},
+      {off(0xD5), none, 6, 6, 5, 5},
+      {off(0xD0), none, 6, 6, 0, 0},
+      {off(0xD6), none, 6, 6, 0, -1},
+      {off(0xDF), none, 6, 6, 0, -1},
+      {off(0xD4), {0, 0, 0, EffectSpeedOrBpm, 0x02}, 6, 2, 0, -1},  // a later channel shortens the row
+      {off(0xD8), {0, 0, 0, EffectExtended, 0xE1}, 6, 12, 8, 8},    // or lengthens it
+  });
+}
+
+TEST(NoteDelay, DelayedKeyOffStartsTheFadeoutOnItsTick) {
+  ScopedSong s;
+  Instrument& instrument = s.song->instruments[0];
+  instrument.volumeEnvelope[0] = {0, 64};
+  instrument.volumeEnvelope[1] = {100, 64};
+  instrument.volumePointCount = 2;
+  instrument.volumeEnvelopeFlags = EnvelopeOn;  // level: the fadeout alone moves the volume
+  instrument.fadeout = 4096;
+  s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+  s.Cell(1) = {KeyOffNote, 0, 0x20, EffectExtended, 0xD2};
+  RunTicks(s.song, 6);
+  Voice* voice = channelTable[0].voice;
+  std::vector<int32_t> fadeout, heard;
+  for (int tick = 0; tick < 7; ++tick) {
+    SequencerTick(s.song);
+    fadeout.push_back(channelTable[0].fadeoutVolume);
+    heard.push_back(channelTable[0].voice->volume);
+  }
+  EXPECT_EQ(fadeout, (std::vector<int32_t>{65536, 65536, 61440, 57344, 53248, 49152, 45056}));
+  // Until tick 2 the old note sounds as it was; from then on at volume 16 (the volume
+  // column, taken on the delayed tick) and fading out on every tick.
+  EXPECT_EQ(heard, (std::vector<int32_t>{127, 127, 29, 27, 25, 23, 21}));
+  EXPECT_EQ(channelTable[0].voice, voice) << "the playing note is not restarted";
+}
+
 }  // namespace
