@@ -251,4 +251,16 @@ function DecodePng(file) {
   return { width, height, rgba };
 }
 
-module.exports = { StartServer, Browser, DecodePng };
+// The site served and a browser started for run(browser, url), both stopped afterwards.
+async function WithBrowser(siteDir, flags, run) {
+  const server = await StartServer(siteDir);
+  const browser = new Browser(flags);
+  try {
+    return await run(browser, server.url);
+  } finally {
+    await browser.Close();
+    server.stop();
+  }
+}
+
+module.exports = { StartServer, Browser, WithBrowser, DecodePng };

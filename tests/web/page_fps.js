@@ -2,14 +2,12 @@
 // over ten seconds of the show after it has settled.
 //   node page_fps.js SITE_DIR
 "use strict";
-const { StartServer, Browser } = require("./devtools");
+const { WithBrowser } = require("./devtools");
 
 async function Main() {
-  const server = await StartServer(process.argv[2]);
-  const browser = new Browser([]);
-  try {
+  await WithBrowser(process.argv[2], [], async (browser, url) => {
     const page = await browser.OpenPage();
-    await page.Navigate(server.url);
+    await page.Navigate(url);
     await page.WaitFor(`quillmerePage.state === "question"`, "the question");
     await page.Click("#no");
     await page.WaitFor(`Module._WebShowFramesDrawn() >= 60`, "the show drawing frames");
@@ -19,10 +17,7 @@ async function Main() {
     })`);
     const size = await page.Evaluate(`document.getElementById("show").width + "x" + document.getElementById("show").height`);
     console.log(`live page at ${size}: ${fps.toFixed(1)} frames per second`);
-  } finally {
-    await browser.Close();
-    server.stop();
-  }
+  });
 }
 
 Main().catch((error) => {

@@ -15,7 +15,7 @@ const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { StartServer, Browser } = require("./devtools");
+const { WithBrowser } = require("./devtools");
 
 const [kind, siteDir, xmTool, songFile] = process.argv.slice(2);
 const checkedSeconds = 5;
@@ -182,15 +182,8 @@ async function RunWithoutWebGl(browser, url) {
 }
 
 async function Main() {
-  const server = await StartServer(siteDir);
-  const browser = new Browser(kind === "no-webgl" ? ["--disable-3d-apis"] : []);
-  try {
-    if (kind === "no-webgl") await RunWithoutWebGl(browser, server.url);
-    else await RunLive(browser, server.url, kind);
-  } finally {
-    await browser.Close();
-    server.stop();
-  }
+  await WithBrowser(siteDir, kind === "no-webgl" ? ["--disable-3d-apis"] : [], (browser, url) =>
+    kind === "no-webgl" ? RunWithoutWebGl(browser, url) : RunLive(browser, url, kind));
 }
 
 Main().then(() => process.exit(0), (error) => {

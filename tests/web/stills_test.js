@@ -2,12 +2,13 @@
 // quillmere-capture's stills: the same frames at the same song times, each within 1% RMS
 // error over the whole picture (edges may differ).
 //   node stills_test.js SITE_DIR QUILLMERE_CAPTURE
+// With QUILLMERE_KEEP_STILLS=DIR the page's frames that differ too much are kept there.
 "use strict";
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { StartServer, Browser, DecodePng } = require("./devtools");
+const { WithBrowser, DecodePng } = require("./devtools");
 
 const [siteDir, captureTool] = process.argv.slice(2);
 const fps = 20;
@@ -35,39 +36,35 @@ function PngFileName(t) {
 
 async function Main() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "quillmere-stills-"));
-  const server = await StartServer(siteDir);
-  const browser = new Browser([]);
   let failures = 0;
   try {
     execFileSync(captureTool, ["--at", times.join(","), "--out", folder, "--fps", String(fps)], { stdio: "ignore" });
-    const page = await browser.OpenPage();
-    await page.Navigate(server.url + "?step");
-    await page.WaitFor(`quillmerePage.state === "running"`, "the stepped show to start");
-    let next = 0;
-    for (const t of times) {
-      const frame = Math.round(t * fps);
-      let url = "";
-      while (next <= frame) {
-        const last = Math.min(frame, next + framesPerCall - 1);
-        url = await page.Evaluate(`quillmereStep(${next}, ${last}, ${fps})`);
-        if (!url) throw new Error(`the stepped page refused frames ${next} to ${last}`);
-        next = last + 1;
+    await WithBrowser(siteDir, [], async (browser, url) => {
+      const page = await browser.OpenPage();
+      await page.Navigate(url + "?step");
+      await page.WaitFor(`quillmerePage.state === "running"`, "the stepped show to start");
+      let next = 0;
+      for (const t of times) {
+        const frame = Math.round(t * fps);
+        let picture = "";
+        while (next <= frame) {
+          const last = Math.min(frame, next + framesPerCall - 1);
+          picture = await page.Evaluate(`quillmereStep(${next}, ${last}, ${fps})`);
+          if (!picture) throw new Error(`the stepped page refused frames ${next} to ${last}`);
+          next = last + 1;
+        }
+        const png = Buffer.from(picture.replace(/^data:image\/png;base64,/, ""), "base64");
+        const error = RmsError(DecodePng(png), DecodePng(fs.readFileSync(path.join(folder, PngFileName(t)))));
+        if (error > largestError) failures++;
+        console.log(`song time ${t} s (frame ${frame}): ${(error * 100).toFixed(3)}% RMS error  ` +
+                    (error <= largestError ? "ok" : "TOO FAR"));
+        if (error > largestError && process.env.QUILLMERE_KEEP_STILLS) {
+          fs.writeFileSync(path.join(process.env.QUILLMERE_KEEP_STILLS, `web-${PngFileName(t)}`), png);
+        }
       }
-      const web = DecodePng(Buffer.from(url.replace(/^data:image\/png;base64,/, ""), "base64"));
-      const still = DecodePng(fs.readFileSync(path.join(folder, PngFileName(t))));
-      const error = RmsError(web, still);
-      const verdict = error <= largestError ? "ok" : "TOO FAR";
-      if (error > largestError) failures++;
-      console.log(`song time ${t} s (frame ${frame}): ${(error * 100).toFixed(3)}% RMS error  ${verdict}`);
-      if (error > largestError && process.env.QUILLMERE_KEEP_STILLS) {
-        fs.writeFileSync(path.join(process.env.QUILLMERE_KEEP_STILLS, `web-${PngFileName(t)}`),
-                         Buffer.from(url.split(",")[1], "base64"));
-      }
-    }
-    if (page.errors.length) throw new Error(`console errors:\n  ${page.errors.join("\n  ")}`);
+      if (page.errors.length) throw new Error(`console errors:\n  ${page.errors.join("\n  ")}`);
+    });
   } finally {
-    await browser.Close();
-    server.stop();
     fs.rmSync(folder, { recursive: true, force: true });
   }
   if (failures) throw new Error(`${failures} of ${times.length} frames differ from the capture by more than 1%`);
