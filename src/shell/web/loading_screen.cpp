@@ -9,27 +9,18 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "shell/loading_layout.h"
 #include "shell/web/shell_window.h"
 
 namespace {
 
-struct Colour {
-  uint8_t red, green, blue;
-};
-constexpr Colour outlineColour = {0, 0, 0};
-constexpr Colour backgroundColour = {44, 48, 69};
-constexpr Colour troughColour = {48, 80, 112};
-constexpr Colour fillColour = {176, 208, 240};
-constexpr int textX = 481, textY = 341;
-constexpr int textCellHeight = 44;
-constexpr int barLeft = 140, barTop = 554, barRight = 1140, barBottom = 562;
-constexpr int barPixelsPerStep = 5;  // progress 200 fills the 1000-pixel trough
-
 // clang-format off
-// The text in white on a transparent cell textCellHeight pixels high, as RGBA rows from the
-// top, in a block from malloc (the caller frees it); its width in *width. Null without a 2D canvas.
-EM_JS(uint8_t*, RasteriseLoadingText, (int cellHeight, int* width), {
-  const text = "wait while loading...";
+// The text in the colour red, green, blue on a transparent cell cellHeight pixels high, as
+// RGBA rows from the top, in a block from malloc (the caller frees it); its width in *width.
+// Null without a 2D canvas.
+EM_JS(uint8_t*, RasteriseLoadingText, (const char* textBytes, int red, int green, int blue, int cellHeight,
+                                       int* width), {
+  const text = UTF8ToString(textBytes);
   const canvas = document.createElement("canvas");
   const context = canvas.getContext("2d");
   if (!context) return 0;
@@ -45,7 +36,7 @@ EM_JS(uint8_t*, RasteriseLoadingText, (int cellHeight, int* width), {
   canvas.width = Math.max(1, Math.ceil(metrics.width));
   canvas.height = cellHeight;
   context.font = face(size);
-  context.fillStyle = "#ffffff";
+  context.fillStyle = "rgb(" + red + "," + green + "," + blue + ")";
   context.textBaseline = "alphabetic";
   context.fillText(text, 0, ascent);
   const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
@@ -94,7 +85,8 @@ void PrepareText() {
   if (text.tried) return;
   text.tried = true;
   int width = 0;
-  uint8_t* pixels = RasteriseLoadingText(textCellHeight, &width);
+  uint8_t* pixels = RasteriseLoadingText(LoadingText, LoadingTextColour.red, LoadingTextColour.green,
+                                         LoadingTextColour.blue, LoadingFontCellHeight, &width);
   if (!pixels) return;
   emscripten_glGenTextures(1, &text.texture);
   emscripten_glBindTexture(GL_TEXTURE_2D, text.texture);
@@ -102,8 +94,8 @@ void PrepareText() {
   emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, textCellHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                          pixels);
+  emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, LoadingFontCellHeight, 0, GL_RGBA,
+                          GL_UNSIGNED_BYTE, pixels);
   emscripten_glBindTexture(GL_TEXTURE_2D, 0);
   free(pixels);
   GLuint vertex = CompileShader(GL_VERTEX_SHADER, textVertexSource);
@@ -135,7 +127,7 @@ void DrawText(int x, int y) {
   if (!text.program) return;
   emscripten_glUseProgram(text.program);
   const float box[4] = {2.0f * x / FrameWidth - 1.0f, 1.0f - 2.0f * y / FrameHeight,
-                        2.0f * text.width / FrameWidth, 2.0f * textCellHeight / FrameHeight};
+                        2.0f * text.width / FrameWidth, 2.0f * LoadingFontCellHeight / FrameHeight};
   emscripten_glUniform4fv(emscripten_glGetUniformLocation(text.program, "box"), 1, box);
   emscripten_glUniform1i(emscripten_glGetUniformLocation(text.program, "text"), 0);
   emscripten_glActiveTexture(GL_TEXTURE0);
@@ -151,7 +143,7 @@ void DrawText(int x, int y) {
   emscripten_glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void ClearBox(int left, int top, int right, int bottom, Colour colour) {
+void ClearBox(int left, int top, int right, int bottom, LoadingColour colour) {
   emscripten_glScissor(left, FrameHeight - bottom, right - left, bottom - top);
   emscripten_glClearColor(colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f, 1.0f);
   emscripten_glClear(GL_COLOR_BUFFER_BIT);
@@ -159,9 +151,9 @@ void ClearBox(int left, int top, int right, int bottom, Colour colour) {
 
 // A rectangle from (left, top) up to but not including (right, bottom), outlined in black.
 // One of zero width or height draws nothing.
-void FillOutlinedRect(int left, int top, int right, int bottom, Colour colour) {
+void FillOutlinedRect(int left, int top, int right, int bottom, LoadingColour colour) {
   if (right <= left || bottom <= top) return;
-  ClearBox(left, top, right, bottom, outlineColour);
+  ClearBox(left, top, right, bottom, LoadingOutlineColour);
   if (right - left <= 2 || bottom - top <= 2) return;
   ClearBox(left + 1, top + 1, right - 1, bottom - 1, colour);
 }
@@ -213,13 +205,13 @@ int32_t DrawLoadingScreen(void*, int32_t progress) {
   emscripten_glDisable(GL_DEPTH_TEST);
   emscripten_glDisable(GL_BLEND);
   emscripten_glEnable(GL_SCISSOR_TEST);
-  FillOutlinedRect(0, 0, FrameWidth, FrameHeight, backgroundColour);
+  FillOutlinedRect(0, 0, FrameWidth, FrameHeight, LoadingBackgroundColour);
   emscripten_glDisable(GL_SCISSOR_TEST);
-  DrawText(textX, textY);
+  DrawText(LoadingTextX, LoadingTextY);
   emscripten_glDisable(GL_BLEND);
   emscripten_glEnable(GL_SCISSOR_TEST);
-  FillOutlinedRect(barLeft, barTop, barRight, barBottom, troughColour);
-  FillOutlinedRect(barLeft, barTop, barLeft + barPixelsPerStep * progress, barBottom, fillColour);
+  FillOutlinedRect(BarLeft, BarTop, BarRight, BarBottom, LoadingTroughColour);
+  FillOutlinedRect(BarLeft, BarTop, BarLeft + BarPixelsPerStep * progress, BarBottom, LoadingFillColour);
   RestoreState(saved);
   return 1;
 }
