@@ -33,10 +33,10 @@ namespace {
 
 constexpr size_t FrameBytes = size_t(FrameWidth) * FrameHeight * 4;
 constexpr double LongestPassSeconds = 30 * 60;  // a song that never comes back still ends
-// Stepping over a frame (its draw calls clipped to one pixel) against keeping it, on
-// llvmpipe: about 2 ms against 35 ms to draw and read back, and as much again to encode.
-constexpr double StillSkipCost = 1.0 / 20;
-constexpr double VideoSkipCost = 1.0 / 35;
+// Stepping over a frame (its draws dropped, the sound still mixed) against keeping it, on
+// llvmpipe: about 0.35 ms against 35 ms to draw and read back, and as much again to encode.
+constexpr double StillSkipCost = 1.0 / 100;
+constexpr double VideoSkipCost = 1.0 / 200;
 constexpr int BytesPerSoundFrame = 4;  // 16-bit stereo
 
 void Report(const std::string& message) { std::fprintf(stderr, "quillmere-capture: %s\n", message.c_str()); }
@@ -52,14 +52,12 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // Mesa's rasterizer threads, chosen before the worker makes its context (a setting the
-// user gave wins). Workers sharing the machine rasterize on their own thread; so does one
-// that mostly steps over frames, where waking threads costs more than they save.
-void ChooseRasterThreads(int workers, int64_t kept, int64_t skipped) {
-  if (std::getenv("LP_NUM_THREADS")) return;
+// user gave wins): a share of the processors each, or none when workers outnumber them
+// and each rasterizes on its own thread.
+void ChooseRasterThreads(int workers) {
+  if (workers == 1 || std::getenv("LP_NUM_THREADS")) return;
   const int share = UsableProcessors() / workers;
-  const bool drawingDominates = kept * 20 > skipped;
-  const int threads = share >= 2 && drawingDominates ? share : 0;
-  if (workers > 1 || !drawingDominates) setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+  setenv("LP_NUM_THREADS", std::to_string(share >= 2 ? share : 0).c_str(), 1);
 }
 
 // --- stills ---
@@ -86,7 +84,7 @@ int CaptureStillGroup(int index, std::atomic<int64_t>& done, void* context) {
   const StillsJob& job = *static_cast<const StillsJob*>(context);
   const size_t first = job.groupFirst[size_t(index)], end = first + size_t(job.groupSize[size_t(index)]);
   const int64_t last = job.frames[end - 1];
-  ChooseRasterThreads(int(job.groupSize.size()), int64_t(end - first), last + 1 - int64_t(end - first));
+  ChooseRasterThreads(int(job.groupSize.size()));
   CaptureSession session;
   std::string error;
   if (!StartCapture(session, job.fps, error)) {
@@ -103,8 +101,7 @@ int CaptureStillGroup(int index, std::atomic<int64_t>& done, void* context) {
       break;
     }
     const bool wanted = job.frames[next] == frame;
-    // Every frame is drawn, since the show's fades and slides step once per frame; the
-    // ones not kept only on one pixel.
+    // Every frame is stepped through, since the show's fades and slides move once per frame.
     DrawCapturedFrame(wanted ? rgba.data() : nullptr);
     done.store(frame + 1);
     if (!wanted) continue;
@@ -279,8 +276,7 @@ int RenderRun(const VideoJob& job, int index, CaptureSession& session, ChildProc
 
 int CaptureVideoRun(int index, std::atomic<int64_t>& done, void* context) {
   const VideoJob& job = *static_cast<const VideoJob*>(context);
-  const FrameRange run = job.runs[size_t(index)];
-  ChooseRasterThreads(int(job.runs.size()), run.count, run.first);
+  ChooseRasterThreads(int(job.runs.size()));
   std::signal(SIGPIPE, SIG_IGN);  // an encoder that dies shows as a failed write instead
   const int soundFile = open(SoundPath(job).c_str(), O_WRONLY | O_CLOEXEC);
   if (soundFile < 0) {

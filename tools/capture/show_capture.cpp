@@ -9,6 +9,7 @@
 #include "platform/headless/virtual_clock.h"
 #include "show/show.h"
 #include "show/show_state.h"
+#include "skipped_draws.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ bool StepToNextFrame(CaptureSession& session, std::vector<int16_t>* sound, std::
 
 void DrawCapturedFrame(uint8_t* rgba) {
   if (!rgba) {
+    // The draws are dropped; the scissor keeps whatever still reaches the frame to one pixel.
+    SkipDraws(true);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
   }
@@ -84,6 +87,7 @@ void DrawCapturedFrame(uint8_t* rgba) {
     // No glFinish: nothing is read back, and the off-screen context would copy its whole
     // frame on every finish.
     glDisable(GL_SCISSOR_TEST);
+    SkipDraws(false);
     return;
   }
   ReadOffscreenPixels(rgba);

@@ -27,8 +27,8 @@ bool StartCapture(CaptureSession& session, int fps, std::string& error);
 bool StepToNextFrame(CaptureSession& session, std::vector<int16_t>* sound, std::string& error);
 // Plays the sound up to the song time of frame (the end of the last frame, for a sound track).
 bool PlaySoundTo(CaptureSession& session, int64_t frame, std::vector<int16_t>* sound, std::string& error);
-// Draws the frame the session stands at. With rgba null the frame is still drawn, so every
-// per-frame step of the show happens, but only one pixel is filled in.
+// Draws the frame the session stands at. With rgba null the frame is stepped over: every
+// per-frame step of the show and all its GL state changes happen, but nothing is drawn.
 void DrawCapturedFrame(uint8_t* rgba);
 void StopCapture(CaptureSession& session);
 // The song position the frame shows: the order and row of the block now audible.
