@@ -5,7 +5,8 @@
 //             drawn and changing, the AudioContext running, the samples played equal to the
 //             native render for 5 s, Escape stops sound and drawing, the page offers a restart
 //   yes       the question answered Yes: fullscreen asked for the canvas, the show runs
-//   return    Return answers Yes, as the Yes button does
+//   return    Return answers Yes, as the Yes button does; leaving fullscreen (the browser's
+//             own Escape) ends the show as Escape does
 //   escape    Escape answers No; Escape lets no page make sound, so the sound starts with
 //             the next click, and the picture then follows it
 //   fallback  no AudioWorklet: the ScriptProcessor plays the same samples
@@ -109,8 +110,9 @@ async function CheckOpeningScene(page, fullscreen) {
               `${(census.drawn * 100).toFixed(1)}% drawn, ${(changed * 100).toFixed(1)}% changed`);
 }
 
-async function CheckEscapeEnds(page) {
-  await page.PressKey("Escape", "Escape", 27);
+async function CheckEscapeEnds(page, leaveFullscreen) {
+  if (leaveFullscreen) await page.Evaluate("document.exitFullscreen().then(() => true)");
+  else await page.PressKey("Escape", "Escape", 27);
   await page.WaitFor(`quillmerePage.state === "ended"`, "the show to end on Escape");
   const drawn = await page.Evaluate("Module._WebShowFramesDrawn()");
   const played = await page.Evaluate("Module.pageAudio.playedBytes");
@@ -121,7 +123,8 @@ async function CheckEscapeEnds(page) {
   Check(await page.Evaluate(`!document.getElementById("ended").hidden`), "the page does not say the show ended");
   const last = await page.Screenshot("#show");
   Check(Census(last).drawn > 0.01, "the last picture did not stay on the canvas");
-  console.log("Escape: sound and drawing stopped, the last picture stays, a restart is offered");
+  console.log(`${leaveFullscreen ? "leaving fullscreen" : "Escape"}: sound and drawing stopped, ` +
+              "the last picture stays, a restart is offered");
 }
 
 async function RunLive(browser, url, answer) {
@@ -160,7 +163,7 @@ async function RunLive(browser, url, answer) {
     const played = await page.Evaluate("Module.pageAudio.playedBytes");
     await page.WaitFor(`Module.pageAudio.playedBytes > ${played}`, "the sound to play on");
   }
-  await CheckEscapeEnds(page);
+  await CheckEscapeEnds(page, answer === "return");
   if (answer === "no") {
     await page.Click("#again");
     await page.WaitFor(`quillmerePage.state === "running" && Module._WebShowFramesDrawn() >= 10`, "the show to run again");
