@@ -220,6 +220,24 @@ void MatrixStack() {
   Expect("a square rotated, then moved, leaves the centre", {0, 0, 0});
 }
 
+// A frame stepped over draws and clears nothing, but its state changes hold afterwards.
+void SkippedDraws() {
+  Fresh();
+  SkipGlDraws(true);
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColor4f(1, 0, 0, 1);
+  Square(1, 0);
+  glTranslatef(5, 0, 0);
+  SkipGlDraws(false);
+  Expect("draws and clears stepped over", {0, 0, 0});
+  glClear(GL_COLOR_BUFFER_BIT);
+  Expect("the clear colour set while stepping over", {0, 255, 0});
+  glLoadIdentity();
+  Square(1, 0);
+  Expect("the colour set while stepping over", {255, 0, 0});
+}
+
 }  // namespace
 
 int main() {
@@ -247,6 +265,7 @@ int main() {
     DepthTest();
     Blending();
     MatrixStack();
+    SkippedDraws();
   }
   EM_ASM({ window.glLayerOutcome = UTF8ToString($0); }, failures.c_str());
   return 0;

@@ -54,6 +54,7 @@ struct FixedState {
   GlProgram program;
   GLuint vertexBuffer, quadIndexBuffer;
   int quadIndexVertices;  // vertices the quad index buffer covers
+  bool skipDraws;
 };
 
 FixedState state;
@@ -181,7 +182,7 @@ void SetUniforms() {
 // Draws the gathered vertices as mode (GL_TRIANGLES or GL_QUADS; others are not drawn).
 void DrawGathered(GLenum mode) {
   const int count = int(state.gathered.size());
-  if (!state.program.program || count == 0) return;
+  if (!state.program.program || count == 0 || state.skipDraws) return;
   if (mode != GL_TRIANGLES && mode != GL_QUADS) return;
   emscripten_glUseProgram(state.program.program);
   SetUniforms();
@@ -249,6 +250,8 @@ const char* StartGlLayer() {
   return nullptr;
 }
 
+void SkipGlDraws(bool skip) { state.skipDraws = skip; }
+
 void StopGlLayer() {
   ReleaseGlProgram(state.program);
   if (state.vertexBuffer) emscripten_glDeleteBuffers(1, &state.vertexBuffer);
@@ -299,7 +302,9 @@ void glDisable(GLenum capability) {
   if (!SetCapability(capability, false)) emscripten_glDisable(capability);
 }
 
-void glClear(GLbitfield mask) { emscripten_glClear(mask); }
+void glClear(GLbitfield mask) {
+  if (!state.skipDraws) emscripten_glClear(mask);
+}
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
   emscripten_glClearColor(red, green, blue, alpha);
@@ -374,7 +379,7 @@ void glColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* point
 }
 
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
-  if (!state.vertexArray.enabled || !state.vertexArray.pointer || count <= 0) return;
+  if (!state.vertexArray.enabled || !state.vertexArray.pointer || count <= 0 || state.skipDraws) return;
   GatherArrays(first, count);
   DrawGathered(mode);
 }

@@ -9,3 +9,6 @@
 const char* StartGlLayer();
 // Releases what StartGlLayer made; the context and its picture stay.
 void StopGlLayer();
+// While skip is set, draws and clears do nothing and every other call still takes effect, so
+// a frame can be stepped over cheaply and the next one starts from the same state.
+void SkipGlDraws(bool skip);

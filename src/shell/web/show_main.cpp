@@ -6,12 +6,12 @@
 // WebShowStart(1) and draws frames on the virtual clock through WebShowStepTo.
 #include <emscripten.h>
 #include <emscripten/html5.h>
-#include <webgl/webgl1.h>
 
 #include <cstdint>
 
 #include "music/playback.h"
 #include "platform/audio_output.h"
+#include "platform/web/gl_layer.h"
 #include "platform/web/page_audio.h"
 #include "platform/web/page_clock.h"
 #include "shell/gl_entry_points.h"
@@ -103,9 +103,8 @@ EMSCRIPTEN_KEEPALIVE void WebAudioPlayed(uint32_t bytes) {
   RenderFinishedBlocks();
 }
 
-// The stepped page: the device plays up to frame's song time at fps frames per second, the
-// clock is held at that time, and the frame is drawn; with whole 0 only one pixel is filled
-// in, but every per-frame step of the show happens. Frames must come in order from 0.
+// The stepped page: the device plays up to frame's song time at fps frames per second and the
+// clock is held at that time. Frames must come in order from 0.
 EMSCRIPTEN_KEEPALIVE int32_t WebShowStepTo(uint32_t frame, uint32_t fps) {
   if (!running || !stepped || fps == 0) return 0;
   const uint64_t target = uint64_t(frame) * uint64_t(OutputRate) / fps;
@@ -120,14 +119,13 @@ EMSCRIPTEN_KEEPALIVE int32_t WebShowStepTo(uint32_t frame, uint32_t fps) {
   return 1;
 }
 
+// The frame stepped to, drawn; with whole 0 nothing reaches the picture, but every per-frame
+// step of the show happens, so the next whole frame is the one the show would draw.
 EMSCRIPTEN_KEEPALIVE void WebShowDrawStep(int32_t whole) {
   if (!running || !stepped) return;
-  if (!whole) {
-    emscripten_glEnable(GL_SCISSOR_TEST);
-    emscripten_glScissor(0, 0, 1, 1);
-  }
+  SkipGlDraws(!whole);
   DrawShowFrame();
-  if (!whole) emscripten_glDisable(GL_SCISSOR_TEST);
+  SkipGlDraws(false);
   framesDrawn += 1;
 }
 
