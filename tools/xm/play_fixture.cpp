@@ -1,8 +1,10 @@
-// quillmere-xm-play-fixture OUT.xm [jump | without N]: writes the small song that the
-// play, output and render checks play: sound from the first row, notes on four channels,
-// volume and pitch effects and looping samples, about 14 seconds a pass. With "jump",
-// order 5 ends in a jump back to order 2, which ends the pass there. With "without N",
-// channel N (1 to 4) holds nothing: the song as it sounds with that channel muted.
+// quillmere-xm-play-fixture OUT.xm [jump | short | without N]: writes the small song
+// that the play, output and render checks play: sound from the first row, notes on four
+// channels, volume and pitch effects and looping samples, about 14 seconds a pass. With
+// "jump", order 5 ends in a jump back to order 2, which ends the pass there. With
+// "short", the order list is its first two orders, a pass of 3.4 seconds. With
+// "without N", channel N (1 to 4) holds nothing: the song as it sounds with that
+// channel muted.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,9 +34,10 @@ PatternCell Note(uint8_t note, uint8_t instrument, uint8_t effect = 0, uint8_t p
 
 int main(int argc, char** argv) {
   const bool jump = argc == 3 && std::string(argv[2]) == "jump";
+  const bool twoOrders = argc == 3 && std::string(argv[2]) == "short";
   const int without = argc == 4 && std::string(argv[2]) == "without" ? atoi(argv[3]) : 0;
-  if (argc != 2 && !jump && !(without >= 1 && without <= 4)) {
-    fputs("usage: quillmere-xm-play-fixture OUT.xm [jump | without N]\n", stderr);
+  if (argc != 2 && !jump && !twoOrders && !(without >= 1 && without <= 4)) {
+    fputs("usage: quillmere-xm-play-fixture OUT.xm [jump | short | without N]\n", stderr);
     return 2;
   }
   XmSong song;
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
     song.patterns.push_back(song.patterns[1]);
     song.patterns[2].cells[size_t(31) * song.channels + 3] = Note(0, 0, 0x0B, 0x02);
   }
+  if (twoOrders) song.orders.resize(2);
   if (without) {
     for (XmPattern& pattern : song.patterns)
       for (int row = 0; row < pattern.rows; ++row) pattern.cells[size_t(row) * song.channels + size_t(without - 1)] = {};
