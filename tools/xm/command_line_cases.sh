@@ -80,6 +80,23 @@ expect 0 '"channels":4,"orders":8,' "" "$xm" info --json song.xm
   failures=$((failures + 1))
 }
 
+# Names are outside input: quotes, backslashes, control bytes and Latin-1 come out as
+# valid JSON and as text that cannot steer the terminal.
+python3 - <<'PYTHON'
+with open("song.xm", "rb") as f:
+    data = bytearray(f.read())
+data[17:37] = b'a"b\\c\x07\x1b[2J\xe9'.ljust(20, b"\0")
+with open("named.xm", "wb") as f:
+    f.write(data)
+PYTHON
+expect 0 "title        a\"b\\c??[2Jé" "" "$xm" info named.xm
+if ! "$xm" info --json named.xm | python3 -c '
+import json, sys
+assert json.loads(sys.stdin.read())["title"] == "a\"b\\c\x07\x1b[2J\xe9"'; then
+  echo "FAIL: info --json does not carry the title as JSON" >&2
+  failures=$((failures + 1))
+fi
+
 # play says why it has no sound, and plays the rest after a refused file.
 expect 1 "" "no audio output: " env SDL_AUDIODRIVER=no-such-driver "$xm" play song.xm
 if grep -q "no audio output: $" stderr.txt; then
