@@ -10,6 +10,7 @@
 //   escape    Escape answers No; Escape lets no page make sound, so the sound starts with
 //             the next click, and the picture then follows it
 //   fallback  no AudioWorklet: the ScriptProcessor plays the same samples
+//   no-audio  a browser without Web Audio: the show runs silent and the page says so
 //   no-webgl  a browser without WebGL: "you have error" and the reason, on the page and console
 "use strict";
 const { execFileSync } = require("child_process");
@@ -120,6 +121,7 @@ async function CheckEscapeEnds(page, leaveFullscreen) {
   Check(await page.Evaluate("Module._WebShowFramesDrawn()") === drawn, "frames are still drawn after Escape");
   Check(await page.Evaluate("Module.pageAudio.playedBytes") === played, "sound still plays after Escape");
   Check(await page.Evaluate("Module.pageAudio.node === null"), "the sound output is still connected");
+  Check(await page.Evaluate(`document.getElementById("sound").hidden`), "the note about sound stays after the end");
   Check(await page.Evaluate(`!document.getElementById("ended").hidden`), "the page does not say the show ended");
   const last = await page.Screenshot("#show");
   Check(Census(last).drawn > 0.01, "the last picture did not stay on the canvas");
@@ -132,6 +134,7 @@ async function RunLive(browser, url, answer) {
   const query = answer === "fallback" ? "?record&audio=fallback" : "?record";
   await page.Navigate(url + query);
   await page.WaitFor(`quillmerePage.state === "question"`, "the question");
+  if (answer === "no-audio") await page.Evaluate("window.AudioContext = window.webkitAudioContext = undefined");
   if (answer === "return") await page.PressKey("Enter", "Enter", 13);
   else if (answer === "escape") await page.PressKey("Escape", "Escape", 27);
   else await page.Click(answer === "yes" ? "#yes" : "#no");
@@ -147,10 +150,17 @@ async function RunLive(browser, url, answer) {
       console.log("the click after Escape started the sound");
     }
   }
-  await page.WaitFor(`Module.pageAudio.context.state === "running"`, "the AudioContext to run");
   const audioKind = await page.Evaluate("quillmerePage.audioKind");
-  Check(audioKind === (answer === "fallback" ? "script-processor" : "worklet"), `the sound plays through ${audioKind}`);
-  console.log(`the show runs, sound through ${audioKind}`);
+  const wanted = { fallback: "script-processor", "no-audio": "none" }[answer] || "worklet";
+  Check(audioKind === wanted, `the sound plays through ${audioKind}, not ${wanted}`);
+  if (answer === "no-audio") {
+    Check(await page.Evaluate(`/no sound/.test(document.getElementById("sound").innerText)`),
+          "the page does not say that it plays no sound");
+    console.log("the show runs silent and the page says so");
+  } else {
+    await page.WaitFor(`Module.pageAudio.context.state === "running"`, "the AudioContext to run");
+    console.log(`the show runs, sound through ${audioKind}`);
+  }
   const fullscreen = await page.Evaluate("quillmerePage.fullscreenRequested");
   Check(fullscreen === (answer === "yes" || answer === "return"), `fullscreen requested: ${fullscreen}`);
   if (fullscreen) {

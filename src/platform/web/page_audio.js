@@ -4,6 +4,7 @@
 // it may not (an insecure page, an old browser, or ?audio=fallback), a ScriptProcessor plays
 // the ring on the page's own thread. Either way the page hands every run that was played to
 // WebAudioPlayed, which moves the player's play position and renders the finished blocks.
+// Without Web Audio the output does not open and the show runs silent.
 // A page opened with ?record keeps a copy of every sample played, for the tests; a stepped page
 // (?step) plays nothing and moves the position itself.
 Module.pageAudio = (function () {
@@ -151,13 +152,21 @@ registerProcessor("quillmere-ring", RingPlayer);
     }
     if (!audio.context) {
       const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return Promise.reject(new Error("this browser has no Web Audio"));
       try {
         audio.context = new Context({ sampleRate: 44100, latencyHint: "playback" });
       } catch (refused) {
         // Some browsers take no rate: they play at their own and resample.
-        audio.context = new Context();
+        try {
+          audio.context = Context ? new Context() : null;
+        } catch (none) {
+          audio.context = null;
+        }
       }
+    }
+    // Without Web Audio the show runs silent, as the other shows do without a sound device.
+    if (!audio.context) {
+      audio.kind = "none";
+      return Promise.resolve(audio.kind);
     }
     audio.context.resume();
     if (options.fallback || !audio.context.audioWorklet || typeof AudioWorkletNode === "undefined") {
@@ -174,7 +183,7 @@ registerProcessor("quillmere-ring", RingPlayer);
       () => { audio.kind = "script-processor"; return audio.kind; });
   };
 
-  audio.open = function () { return audio.kind === "stepped" || audio.context !== null; };
+  audio.open = function () { return audio.kind !== "none"; };
 
   audio.start = function (ring, bytes) {
     audio.ring = ring;

@@ -72,10 +72,12 @@ EMSCRIPTEN_KEEPALIVE int32_t WebShowStart(int32_t steppedShow) {
     Fail("the song did not load");
     return 0;
   }
-  if (!PageAudioRing()) {
+  // Without sound the show runs silent at the first row, as the other shows do; a stepped
+  // page moves the sound itself and cannot do without it.
+  if (stepped && !PageAudioRing()) {
     StopShow();
     ReleaseScratchArena();
-    Fail("the page's sound output did not start");
+    Fail("the stepped page's sound output did not start");
     return 0;
   }
   running = true;
