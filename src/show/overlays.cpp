@@ -4,44 +4,35 @@
 #include <GL/gl.h>
 
 void InitStreakGrid(StreakGrid* grid, const StreakGridSettings& settings) {
+  grid->settings = settings;
   grid->offsetX = settings.startX;
-  grid->baseY = settings.baseY;
-  grid->startX = settings.startX;
-  grid->columnStep = settings.columnStep;
-  grid->rowStep = settings.rowStep;
-  grid->columnCount = settings.columnCount;
-  grid->rowCount = settings.rowCount;
-  grid->halfWidth = settings.halfWidth;
-  grid->halfHeight = settings.halfHeight;
-  grid->velocity = settings.velocity;
-  grid->extraVelocity = settings.extraVelocity;
-  grid->baseAlpha = settings.baseAlpha;
-  grid->flashes = settings.flashes;
 }
 
 void AdvanceStreakGrid(StreakGrid* grid) {
   if (!grid) return;
-  grid->offsetX = grid->velocity + grid->offsetX + grid->extraVelocity;
+  const StreakGridSettings& s = grid->settings;
+  grid->offsetX = s.velocity + grid->offsetX + s.extraVelocity;
   // The quads repeat every column step, so jumping back by one keeps the pattern whole.
-  if (grid->offsetX < grid->startX - grid->columnStep) grid->offsetX = grid->startX;
+  if (grid->offsetX < s.startX - s.columnStep) grid->offsetX = s.startX;
 }
 
 void DrawStreakGrid(const StreakGrid* grid, int32_t row) {
   if (!grid) return;
+  const StreakGridSettings& s = grid->settings;
   glDisable(GL_DEPTH_TEST);
   const bool flashRow = row % 16 == 8 || row % 60 == 0;
-  const float shade = grid->flashes == 1 && flashRow ? 1.0f : 0.0f;
-  for (int32_t column = 0; column < grid->columnCount; ++column) {
-    for (int32_t line = 0; line < grid->rowCount; ++line) {
+  const float shade = s.flashes == 1 && flashRow ? 1.0f : 0.0f;
+  for (int32_t column = 0; column < s.columnCount; ++column) {
+    for (int32_t line = 0; line < s.rowCount; ++line) {
       // Odd rows are mirrored about x = 0, so they slide the other way.
       const float sign = line % 2 == 0 ? 1.0f : -1.0f;
-      const float centre = sign * (grid->columnStep * float(column));
-      const float left = centre - grid->halfWidth + sign * grid->offsetX;
-      const float right = centre + grid->halfWidth + sign * grid->offsetX;
-      const float bottom = grid->rowStep * float(line) - grid->halfHeight + grid->baseY;
-      const float top = grid->rowStep * float(line) + grid->halfHeight + grid->baseY;
+      const float centre = sign * (s.columnStep * float(column));
+      const float left = centre - s.halfWidth + sign * grid->offsetX;
+      const float right = centre + s.halfWidth + sign * grid->offsetX;
+      const float bottom = s.rowStep * float(line) - s.halfHeight + s.baseY;
+      const float top = s.rowStep * float(line) + s.halfHeight + s.baseY;
       glBegin(GL_QUADS);
-      glColor4f(shade, shade, shade, 0.05f * float(line) + grid->baseAlpha);
+      glColor4f(shade, shade, shade, 0.05f * float(line) + s.baseAlpha);
       glVertex3f(left, bottom, -1.0f);
       glVertex3f(right, bottom, -1.0f);
       glVertex3f(right, top, -1.0f);

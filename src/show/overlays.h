@@ -5,38 +5,28 @@
 
 #include <cstdint>
 
-struct StreakGrid {
-  float offsetX;     // current horizontal offset; starts at startX
+// What a grid is made with.
+struct StreakGridSettings {
+  float startX;      // start and wrap-back value of the offset
   float baseY;       // vertical centre of row 0
-  float startX;      // start and wrap-back value of offsetX
   float columnStep;  // distance between column centres; also the wrap distance
   float rowStep;     // distance between row centres
   int32_t columnCount;
   int32_t rowCount;
   float halfWidth;  // of one quad
   float halfHeight;
-  float velocity;       // added to offsetX on every advance
+  float velocity;       // added to the offset on every advance
   float extraVelocity;  // also added on every advance
   float baseAlpha;      // opacity of row 0; each further row adds 0.05
   int32_t flashes;      // 1: white on flash rows; anything else: never
 };
 
-// What a grid starts from; its offsetX starts at startX.
-struct StreakGridSettings {
-  float startX;
-  float baseY;
-  float columnStep;
-  float rowStep;
-  int32_t columnCount;
-  int32_t rowCount;
-  float halfWidth;
-  float halfHeight;
-  float velocity;
-  float extraVelocity;
-  float baseAlpha;
-  int32_t flashes;
+struct StreakGrid {
+  StreakGridSettings settings;
+  float offsetX;  // current horizontal offset
 };
 
+// The grid made with settings, its offset at startX.
 void InitStreakGrid(StreakGrid* grid, const StreakGridSettings& settings);
 // One frame's step. A null grid (the heap could not supply it) is left out.
 void AdvanceStreakGrid(StreakGrid* grid);

@@ -84,7 +84,7 @@ TEST_F(Overlays, GridsFlashWhiteOnTheirRowsOnly) {
       DrawStreakGrid(grid.grid, row.row);
       EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
       Counts counts = CompareWith(ReadFrame(), level);
-      const bool white = row.flash && grid.grid->flashes == 1;
+      const bool white = row.flash && grid.grid->settings.flashes == 1;
       if (white) {
         EXPECT_GT(counts.brighter, 500);
         EXPECT_EQ(counts.darker, 0);

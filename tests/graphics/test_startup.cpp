@@ -105,20 +105,8 @@ TEST_F(Startup, CreatesTheFourGrids) {
   for (const Expected& e : grids) {
     SCOPED_TRACE(e.name);
     ASSERT_NE(e.grid, nullptr);
-    const StreakGridSettings& s = e.settings;
-    EXPECT_EQ(e.grid->offsetX, s.startX);
-    EXPECT_EQ(e.grid->startX, s.startX);
-    EXPECT_EQ(e.grid->baseY, s.baseY);
-    EXPECT_EQ(e.grid->columnStep, s.columnStep);
-    EXPECT_EQ(e.grid->rowStep, s.rowStep);
-    EXPECT_EQ(e.grid->columnCount, s.columnCount);
-    EXPECT_EQ(e.grid->rowCount, s.rowCount);
-    EXPECT_EQ(e.grid->halfWidth, s.halfWidth);
-    EXPECT_EQ(e.grid->halfHeight, s.halfHeight);
-    EXPECT_EQ(e.grid->velocity, s.velocity);
-    EXPECT_EQ(e.grid->extraVelocity, s.extraVelocity);
-    EXPECT_EQ(e.grid->baseAlpha, s.baseAlpha);
-    EXPECT_EQ(e.grid->flashes, s.flashes);
+    EXPECT_EQ(std::memcmp(&e.grid->settings, &e.settings, sizeof(StreakGridSettings)), 0);
+    EXPECT_EQ(e.grid->offsetX, e.settings.startX);
   }
   EXPECT_NE(show.showSong, nullptr);
 }
