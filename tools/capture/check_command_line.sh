@@ -73,5 +73,23 @@ if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
   fi
 fi
 
+if command -v ffmpeg >/dev/null; then
+  # Interrupted while the workers draw, it ends with 130 and leaves nothing behind.
+  "$capture" --video "$work/stopped.mp4" --seconds 60 --jobs 2 >/dev/null 2>"$work/err" &
+  id=$!
+  waited=0
+  until compgen -G "$work/.quillmere-capture-*/run0.mp4" >/dev/null || [ "$waited" -ge 1200 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  [ "$waited" -lt 1200 ] || fail "no worker began encoding within 120 s"
+  kill -INT "$id"
+  wait "$id"
+  status=$?
+  [ "$status" = 130 ] || fail "an interrupted capture ended with $status, not 130: $(cat "$work/err")"
+  [ -e "$work/stopped.mp4" ] && fail "an interrupted capture left its output"
+  compgen -G "$work/.quillmere-capture-*" >/dev/null && fail "an interrupted capture left its scratch folder"
+fi
+
 [ "$failures" = 0 ] || exit 1
 echo "check_command_line: all checks passed"

@@ -72,4 +72,3 @@ pid_t ForkWorker(int (*work)(void* context), void* context) {
   _exit(code);
 }
 
-int WaitForWorker(pid_t id) { return WaitFor(id); }

@@ -23,5 +23,3 @@ int WaitForProgram(ChildProcess& child);
 // Forks a child that runs work and exits with its result; -1 when fork fails. The child
 // takes care never to return into the caller.
 pid_t ForkWorker(int (*work)(void* context), void* context);
-// Waits for a child started by ForkWorker: its exit code, or -1 when a signal ended it.
-int WaitForWorker(pid_t id);
