@@ -1,0 +1,180 @@
+// Short songs built in code around the effects whose timing musicians hear at once
+// (delayed and timed key-offs, note delays of 0, the volume column's tone portamento,
+// sample offsets, set finetune), rendered by the player and by libopenmpt and compared
+// by their loudness envelopes. Each song is made so that the effect's old, faulty
+// timing would change that envelope, and so that libopenmpt and libxmp play it alike.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "compare.h"
+#include "music/effects.h"
+#include "music/loader.h"
+#include "music/playback.h"
+#include "music/test_loader_fixtures.h"
+#include "platform/headless/virtual_audio.h"
+#include "platform/headless/virtual_thread.h"
+
+namespace {
+
+constexpr double RenderSeconds = 6;
+constexpr double EnvelopeTarget = 0.99;
+constexpr uint8_t C4 = 49;
+constexpr uint8_t KeyOff = 97;  // the file's key-off note
+
+// A looping sine of one cycle in 64 frames: a steady tone of about 131 Hz at C-4.
+XmSample SineLoop() {
+  XmSample sample;
+  for (int i = 0; i < 64; ++i) sample.frames.push_back(int16_t(12000 * std::sin(i * 2 * M_PI / 64)));
+  sample.loopType = 1;
+  sample.loopLength = 64;
+  return sample;
+}
+
+// A tone whose loudness falls evenly from full to nothing over its frames, no loop.
+XmSample FallingTone(int frames) {
+  XmSample sample;
+  for (int i = 0; i < frames; ++i)
+    sample.frames.push_back(int16_t(12000.0 * (frames - i) / frames * std::sin(i * 2 * M_PI / 64)));
+  return sample;
+}
+
+XmInstrument InstrumentOf(const XmSample& sample) {
+  XmInstrument instrument;
+  instrument.samples = {sample};
+  return instrument;
+}
+
+// One pattern of 16 rows on two channels, played over and over.
+struct PeerSong {
+  XmSong song;
+  PeerSong(uint16_t speed, std::vector<XmInstrument> instruments) {
+    song.channels = 2;
+    song.speed = speed;
+    song.bpm = 125;
+    song.orders = {0};
+    song.patterns.resize(1);
+    song.patterns[0].rows = 16;
+    song.patterns[0].cells.resize(16 * 2);
+    song.instruments = std::move(instruments);
+  }
+  PatternCell& Cell(int row, int channel = 0) { return song.patterns[0].cells[size_t(row) * 2 + channel]; }
+};
+
+// The player's sound as the device would play it, block after block of the ring.
+Pcm RenderOurs(const std::vector<uint8_t>& module, double seconds) {
+  Pcm pcm;
+  Song* song = LoadBytes(module);
+  if (song == nullptr) return pcm;
+  const size_t frames = size_t(std::llround(seconds * OutputRate));
+  VirtualThreadFailNextStart();  // no mixing thread: each block is rendered here
+  if (PlaySong(song)) {
+    const int16_t* ring = VirtualAudioRing();
+    const size_t blocks = VirtualAudioRingBytes() / OutputFrameBytes / RingBlockFrames;
+    for (size_t b = 0; pcm.Frames() < frames; ++b) {
+      const int16_t* block = ring + (b % blocks) * RingBlockFrames * 2;
+      pcm.samples.insert(pcm.samples.end(), block, block + 2 * RingBlockFrames);
+      RenderBlock();
+    }
+    StopSong(song);
+  }
+  FreeSong(song);
+  pcm.samples.resize(2 * frames);
+  return pcm;
+}
+
+// How alike the player and each peer sound on the song, and the peers with each other.
+struct PeerFigures {
+  double openmpt = 0, xmp = 0, peers = 0;
+};
+
+PeerFigures Compare(const PeerSong& built) {
+  const std::vector<uint8_t> module = WriteXm(built.song);
+  Pcm ours = RenderOurs(module, RenderSeconds), openmpt, xmp;
+  std::string error;
+  PeerFigures figures;
+  if (ours.Frames() == 0 || !RenderWithOpenmpt(module, RenderSeconds, &openmpt, &error) ||
+      !RenderWithXmp(module, RenderSeconds, &xmp, &error)) {
+    ADD_FAILURE() << "not rendered: " << error;
+    return figures;
+  }
+  figures.openmpt = CompareRenderings(ours, openmpt).envelopeCorrelation;
+  figures.xmp = CompareRenderings(ours, xmp).envelopeCorrelation;
+  figures.peers = CompareRenderings(openmpt, xmp).envelopeCorrelation;
+  printf("envelope correlation: libopenmpt %.4f, libxmp %.4f, the peers with each other %.4f\n", figures.openmpt,
+         figures.xmp, figures.peers);
+  return figures;
+}
+
+void ExpectLikeThePeers(const PeerSong& built) {
+  const PeerFigures figures = Compare(built);
+  EXPECT_GE(figures.peers, EnvelopeTarget) << "the peers disagree: the song does not pin the effect";
+  EXPECT_GE(figures.openmpt, EnvelopeTarget);
+}
+
+TEST(EffectsAgainstPeers, DelayedKeyOffReleasesOnItsTick) {
+  PeerSong s(6, {InstrumentOf(SineLoop())});
+  for (int row = 0; row < 16; row += 4) {
+    s.Cell(row) = {C4, 1, 0, 0, 0};
+    s.Cell(row + 2) = {KeyOff, 0, 0, EffectExtended, uint8_t(0xD1 + row / 4)};
+  }
+  ExpectLikeThePeers(s);
+}
+
+TEST(EffectsAgainstPeers, NoteDelayOfZeroPlaysTheNote) {
+  PeerSong s(6, {InstrumentOf(SineLoop())});
+  for (int row = 0; row < 16; row += 4) {
+    s.Cell(row) = {uint8_t(C4 + row / 2), 1, uint8_t(0x20 + row * 2), EffectExtended, 0xD0};
+    s.Cell(row + 2) = {KeyOff, 0, 0, 0, 0};
+  }
+  ExpectLikeThePeers(s);
+}
+
+// Only ticks within the row: past its end libxmp carries the release into the next row.
+TEST(EffectsAgainstPeers, EffectKReleasesOnTheTickItNames) {
+  PeerSong s(8, {InstrumentOf(SineLoop())});
+  const uint8_t ticks[] = {0x03, 0x05, 0x07, 0x02, 0x00, 0x04, 0x06, 0x01};
+  for (int row = 0; row < 16; row += 2) {
+    s.Cell(row) = {C4, 1, 0, 0, 0};
+    s.Cell(row + 1) = {0, 0, 0, EffectKeyOff, ticks[row / 2]};
+  }
+  ExpectLikeThePeers(s);
+}
+
+// A sample without a loop lasts longer while its pitch slides up than after a jump.
+TEST(EffectsAgainstPeers, VolumeColumnTonePortamentoSlides) {
+  PeerSong s(6, {InstrumentOf(FallingTone(16000))});
+  s.Cell(0) = {C4 - 12, 1, 0, 0, 0};
+  s.Cell(1) = {C4 + 12, 0, 0xF1, 0, 0};
+  s.Cell(8) = {C4 - 12, 1, 0, 0, 0};
+  s.Cell(9) = {C4 + 7, 0, 0xF0, 0, 0};
+  ExpectLikeThePeers(s);
+}
+
+// An offset in a row without a note leaves the next note to start from its beginning.
+TEST(EffectsAgainstPeers, SampleOffsetWithoutANoteWaitsForNothing) {
+  PeerSong s(6, {InstrumentOf(FallingTone(8000))});
+  s.Cell(0) = {C4, 1, 0, 0, 0};
+  s.Cell(2) = {0, 0, 0, EffectSampleOffset, 0x10};
+  s.Cell(4) = {C4, 1, 0, 0, 0};
+  s.Cell(8) = {C4, 1, 0, EffectSampleOffset, 0x08};
+  s.Cell(10) = {0, 0, 0, EffectSampleOffset, 0x18};
+  s.Cell(12) = {C4, 1, 0, 0, 0};
+  ExpectLikeThePeers(s);
+}
+
+// The tuned note beats against the same note on the other channel.
+TEST(EffectsAgainstPeers, SetFinetuneTunesOnlyItsNote) {
+  PeerSong s(6, {InstrumentOf(SineLoop())});
+  const uint8_t tunings[] = {0x5C, 0x54, 0x5A, 0x50};
+  for (int row = 0; row < 16; row += 4) {
+    s.Cell(row) = {C4, 1, 0x30, EffectExtended, tunings[row / 4]};
+    s.Cell(row, 1) = {C4, 1, 0x30, 0, 0};
+  }
+  ExpectLikeThePeers(s);
+}
+
+}  // namespace
