@@ -59,10 +59,12 @@ void SampleOffset(EffectContext& c) {
     channel.voice->startOffset = offset;
   } else {
     channel.updateFlags &= uint8_t(~UpdateTrigger);
+    // Deliberate; pinned by SampleOffset.PastTheLoopEndRewindsThePlayingSampleWithoutANoteStart.
     channel.updateFlags |= UpdateRewind;
   }
 }
 
+// Deliberate: no limit to 64; pinned by EffectVolumeSlide.SetVolumeAbove64SlidesDownByStepsButUpToTheLimit.
 void SetVolume(EffectContext& c) {
   c.channel->volume = c.cell.effectParam;  // values above 64 are kept
   c.channel->updateFlags |= UpdateVolume;
@@ -73,6 +75,7 @@ void SetGlobalVolume(EffectContext& c) {
   c.channel->updateFlags |= UpdateVolume;
 }
 
+// Deliberate: the volume envelope only; pinned by EffectEnvelopePosition.MovesTheVolumeEnvelopeOnly.
 void EnvelopePositionRow(EffectContext& c) {
   if (c.instrument->volumeEnvelopeFlags & EnvelopeOn)
     SetEnvelopePosition(*c.channel, *c.instrument, c.cell.effectParam);
@@ -90,6 +93,7 @@ void MultiRetrigRow(EffectContext& c) {
   c.channel->retrigInterval = ParamLow(c);
 }
 
+// Deliberate: the row start counts too; pinned by EffectTremor.SoundsThreeTicksAndRestsTwoAcrossRows.
 void TremorRow(EffectContext& c) {
   if (c.cell.effectParam != 0) {
     c.channel->tremorOn = ParamHigh(c) + 1;
@@ -130,6 +134,7 @@ void SetCoarsePanning(EffectContext& c) {
 }
 
 // Fine volume up and down share one memory; the direction comes from the command.
+// Deliberate: one memory for both; pinned by EffectFineVolumeSlide.UpAndDownShareOneMemory.
 void FineVolumeUp(EffectContext& c) {
   Channel& channel = *c.channel;
   channel.volume = RaiseVolume(channel.volume, Remember(channel.fineVolumeSlideMemory, ParamLow(c)));
@@ -199,6 +204,7 @@ void ApplyExtendedRowStart(EffectContext& c) {
     case ExtendedPatternDelay: PatternDelay(c); break;
     // Set finetune acts when the sequencer takes the cell's note; retrigger and note cut
     // act on later ticks; E0, E3, EF do nothing.
+    // Deliberate: no glissando (E3x); pinned by EffectGlissando.TonePortamentoStaysSmooth.
     default: break;
   }
 }

@@ -13,6 +13,7 @@ void Arpeggio(EffectContext& c) {
   if (c.cell.effectParam == 0) return;
   Channel& channel = *c.channel;
   int32_t rise = 0;
+  // Deliberate: counted from the row start; pinned by EffectArpeggio.RaisesByTheNibblesInTheLinearTable.
   switch (c.song->tick % 3) {
     case 1: rise = ParamHigh(c); break;
     case 2: rise = ParamLow(c); break;

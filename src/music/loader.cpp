@@ -61,6 +61,7 @@ bool AllocateCells(Pattern& pattern, int32_t rows, int32_t channels) {
 }
 
 bool ReadPattern(XmReader& in, Pattern& pattern, int32_t channels) {
+  // Deliberate: its length field is not read; pinned by LoaderPatterns.PatternHeaderLengthFieldIsIgnored.
   uint8_t header[PatternHeaderBytes];
   if (!ReadExactly(in, header, PatternHeaderBytes)) return RefuseFile(FileEndsEarly);
   const int32_t rows = int32_t(ReadLittle16(header + 5));

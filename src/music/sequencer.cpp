@@ -103,6 +103,7 @@ void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument, boo
       StepEnvelope(VolumeEnvelopeOf(instrument), VolumeCursorOf(channel), channel, UpdateVolume);
     }
   } else if (silenceReleased && channel.keyOff) {
+    // Deliberate: silent until an instrument number; pinned by KeyOff.WithoutVolumeEnvelopeSilencesAtOnce.
     channel.envelopeVolume = 0;
   }
   if ((instrument.panningEnvelopeFlags & EnvelopeOn) && !channel.panningEnvelopeDone) {
@@ -128,7 +129,8 @@ void TakeNote(Song* song, Channel& channel, const PatternCell& cell, const Sampl
   channel.updateFlags |= UpdateTrigger;
 }
 
-void ProcessRowChannel(Song* song, Channel& channel, const PatternCell& cell, int32_t rowTicks, bool* jumped) {
+void ProcessRowChannel(Song* song, Channel& channel, const PatternCell& cell, int32_t rowTicks,
+                       bool* jumped) {
   const bool portamento = HoldsNoteBack(cell);
   if (cell.instrument != 0 && !portamento) channel.instrumentIndex = uint8_t(cell.instrument - 1);
   if (IsPlayableNote(cell.note) && !portamento) channel.noteIndex = uint8_t(cell.note - 1);
@@ -137,6 +139,7 @@ void ProcessRowChannel(Song* song, Channel& channel, const PatternCell& cell, in
                            channel.period, channel.volume, channel.panning,   jumped};
 
   // The last tremolo offset stays in the volume when the tremolo ends.
+  // Deliberate; pinned by EffectTremolo.LastOffsetStaysInTheVolumeWhenTheTremoloEnds.
   if (channel.lastEffect == EffectTremolo && cell.effect != EffectTremolo)
     channel.volume += channel.volumeOffset;
   channel.volumeOffset = 0;
@@ -265,7 +268,8 @@ void ProcessRow(Song* song) {
   if (cells == nullptr) return;
   const int32_t channels = PlayedChannels(song);
   const int32_t rowTicks = RowTicks(song, cells, channels);
-  for (int32_t c = 0; c < channels; ++c) ProcessRowChannel(song, channelTable[c], cells[c], rowTicks, &jumped);
+  for (int32_t c = 0; c < channels; ++c)
+    ProcessRowChannel(song, channelTable[c], cells[c], rowTicks, &jumped);
 }
 
 void ProcessTick(Song* song) {
@@ -355,4 +359,3 @@ void ResetSongPosition(Song* song) {
   song->patternDelayTicks = 0;
   SetBpm(song, song->defaultBpm);
 }
-

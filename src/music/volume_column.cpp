@@ -68,6 +68,7 @@ void ApplyVolumeColumn(Channel& channel, uint8_t volumeColumn) {
     return;
   }
   const uint8_t y = LowNibble(volumeColumn);
+  // Deliberate: the slides act on the row start too; pinned by VolumeColumn.VolumeAndPanningCommands.
   switch (HighNibble(volumeColumn)) {
     case VolumeSlideDown: SlideDown(channel, y); break;
     case VolumeSlideUp: SlideUp(channel, y); break;

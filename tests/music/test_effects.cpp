@@ -124,12 +124,13 @@ TEST(EffectSetFinetune, TunesTheNoteOfItsCellOnly) {
     for (const Case& c : cases) {
       ScopedSong s(2, flags);
       s.Cell(0, 0) = {NoteC4, 1, 0, EffectExtended, c.param};
-      s.Cell(0, 1) = {NoteC4, 1, 0, 0, 0};          // the same sample on another channel
+      s.Cell(0, 1) = {NoteC4, 1, 0, 0, 0};             // the same sample on another channel
       s.Cell(1, 0) = {0, 0, 0, EffectExtended, 0x5F};  // no note: nothing
-      s.Cell(2, 0) = {NoteC4, 1, 0, 0, 0};          // a new note: the sample's finetune again
+      s.Cell(2, 0) = {NoteC4, 1, 0, 0, 0};             // a new note: the sample's finetune again
       const int32_t untuned = NotePeriod(48, 0, flags);
       SequencerTick(s.song);
-      EXPECT_EQ(channelTable[0].period, NotePeriod(48, int8_t(c.finetune), flags)) << std::hex << int(c.param);
+      EXPECT_EQ(channelTable[0].period, NotePeriod(48, int8_t(c.finetune), flags))
+          << std::hex << int(c.param);
       EXPECT_EQ(channelTable[1].period, untuned);
       EXPECT_EQ(s.FirstSample().finetune, 0) << "the sample is shared and never retuned";
       RunTicks(s.song, 6);
@@ -160,6 +161,41 @@ TEST(EffectSetFinetune, StaysWithTheNoteForArpeggioAndPortamento) {
   RunTicks(s.song, 5);
   EXPECT_EQ(channelTable[0].portaTarget, AmigaPeriod(50, 64));
   EXPECT_NE(AmigaPeriod(50, 64), AmigaPeriod(50, 0));
+}
+
+// Glissando is not played: a slide after E31 still moves by whole portamento steps.
+TEST(EffectGlissando, TonePortamentoStaysSmooth) {
+  ScopedSong s;
+  s.Cell(0) = {NoteC4, 1, 0, EffectExtended, 0x31};
+  s.Cell(1) = {NoteC4 + 4, 0, 0, EffectTonePorta, 0x05};
+  RunTicks(s.song, 8);
+  EXPECT_EQ(channelTable[0].period, 4608 - 20) << "a glissando would have rounded to a semitone";
+}
+
+// Lxx moves the volume envelope alone; the panning envelope goes on from where it was.
+TEST(EffectEnvelopePosition, MovesTheVolumeEnvelopeOnly) {
+  Channel after[2];
+  for (int form = 0; form < 2; ++form) {
+    ScopedSong s;
+    Instrument& instrument = s.song->instruments[0];
+    instrument.volumeEnvelope[0] = {0, 0};
+    instrument.volumeEnvelope[1] = {10, 60};
+    instrument.volumePointCount = 2;
+    instrument.volumeEnvelopeFlags = EnvelopeOn;
+    instrument.panningEnvelope[0] = {0, 0};
+    instrument.panningEnvelope[1] = {20, 64};
+    instrument.panningPointCount = 2;
+    instrument.panningEnvelopeFlags = EnvelopeOn;
+    s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+    if (form == 1) s.Cell(1) = {0, 0, 0, EffectEnvelopePosition, 0x05};
+    RunTicks(s.song, 7);
+    after[form] = channelTable[0];
+  }
+  EXPECT_EQ(after[0].volumeEnvelopeTick, 7);
+  EXPECT_EQ(after[1].volumeEnvelopeTick, 5);
+  EXPECT_EQ(after[1].envelopeVolume, 30);
+  EXPECT_EQ(after[1].panningEnvelopeTick, after[0].panningEnvelopeTick);
+  EXPECT_EQ(after[1].envelopePanning, after[0].envelopePanning);
 }
 
 struct VibratoCase {

@@ -332,4 +332,21 @@ TEST(LoaderPatterns, HeaderSizeDecidesWherePatternsStart) {
   EXPECT_EQ(Load(bytes).error, "file ends early");
 }
 
+// The pattern header's length field is not read: every pattern header is 9 bytes.
+TEST(LoaderPatterns, PatternHeaderLengthFieldIsIgnored) {
+  const XmSong written = SmallSong();
+  std::vector<uint8_t> bytes = WriteXm(written);
+  ASSERT_EQ(bytes[FirstPatternOffset], 9) << "the first pattern's header length";
+  for (uint32_t length : {0u, 20u, 0xFFFFFFFFu}) {
+    PutU32(bytes, FirstPatternOffset, length);
+    Song* song = LoadBytes(bytes);
+    ASSERT_NE(song, nullptr) << length << ": " << LastLoadError();
+    EXPECT_EQ(song->patterns[0].rows, 16) << length;
+    EXPECT_EQ(song->patterns[0].cells[0].note, 49) << length;
+    EXPECT_EQ(song->patterns[1].rows, 32) << length;
+    EXPECT_EQ(song->instruments[0].samples[0]->length, 200u) << length;
+    FreeSong(song);
+  }
+}
+
 }  // namespace

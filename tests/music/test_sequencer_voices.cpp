@@ -145,11 +145,18 @@ TEST(KeyOff, WithoutVolumeEnvelopeSilencesAtOnce) {
     ScopedSong s;
     s.Cell(0) = {NoteC4, 1, 0, 0, 0};
     s.Cell(1) = release;
+    s.Cell(2) = {NoteC4, 0, 0x40, 0, 0};  // no instrument number: the release holds
+    s.Cell(3) = {NoteC4, 1, 0, 0, 0};
     RunTicks(s.song, 7);
     EXPECT_EQ(channelTable[0].keyOff, 1);
     EXPECT_EQ(channelTable[0].envelopeVolume, 0);
     EXPECT_EQ(channelTable[0].voice->volume, 0);
     EXPECT_EQ(channelTable[0].voice->sample, &s.FirstSample()) << "the voice is not stopped, only silenced";
+    RunTicks(s.song, 6);
+    EXPECT_NE(channelTable[0].voice, &voiceTable[0]) << "the note started";
+    EXPECT_EQ(channelTable[0].voice->volume, 0) << "and is not heard";
+    RunTicks(s.song, 6);
+    EXPECT_EQ(channelTable[0].voice->volume, 127);
   }
 }
 
@@ -335,7 +342,7 @@ TEST(SampleOffset, OnlyANoteStartedInTheSameRowTakesIt) {
   spec.length = 10000;
   ScopedSong s(1, LinearFrequencyTable, 1, 64, spec);
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
-  s.Cell(1) = {0, 0, 0, EffectSampleOffset, 0x08};           // no note: only remembered
+  s.Cell(1) = {0, 0, 0, EffectSampleOffset, 0x08};              // no note: only remembered
   s.Cell(2) = {NoteC4 + 2, 0, 0xF0, EffectSampleOffset, 0x10};  // held back by the portamento
   s.Cell(3) = {NoteC4, 1, 0, 0, 0};                             // an unrelated note: from frame 0
   s.Cell(4) = {NoteC4, 1, 0, EffectSampleOffset, 0x00};         // the memory holds 0x10

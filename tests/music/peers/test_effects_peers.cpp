@@ -104,8 +104,8 @@ PeerFigures Compare(const PeerSong& built) {
   figures.openmpt = CompareRenderings(ours, openmpt).envelopeCorrelation;
   figures.xmp = CompareRenderings(ours, xmp).envelopeCorrelation;
   figures.peers = CompareRenderings(openmpt, xmp).envelopeCorrelation;
-  printf("envelope correlation: libopenmpt %.4f, libxmp %.4f, the peers with each other %.4f\n", figures.openmpt,
-         figures.xmp, figures.peers);
+  printf("envelope correlation: libopenmpt %.4f, libxmp %.4f, the peers with each other %.4f\n",
+         figures.openmpt, figures.xmp, figures.peers);
   return figures;
 }
 
