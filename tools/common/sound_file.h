@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-constexpr int32_t soundRate = 44100;
+#include "platform/audio_output.h"
+
+constexpr int32_t soundRate = OutputRate;  // the player's own output rate
 constexpr int32_t soundChannels = 2;
 
 enum class SoundKind { wav, flac, raw };
