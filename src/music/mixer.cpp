@@ -5,12 +5,13 @@
 //
 // A voice is mixed in stretches: before each stretch the distance to the boundary and
 // the end of a running ramp become frame counts, so the inner loops only interpolate,
-// scale and add. A stretch of a voice at no gain only moves its position.
+// scale and add (mixer_loops.h). A stretch of a voice at no gain only moves its position.
 #include "music/mixer.h"
 
 #include <cstring>
 
 #include "music/channels.h"
+#include "music/mixer_loops.h"
 
 namespace {
 
@@ -20,11 +21,9 @@ float rampFramesInverse = 1.0f / 128.0f;
 
 constexpr int64_t FrameUnit = int64_t(1) << 32;       // one frame in 32.32 units
 constexpr float GainScale = 1.0f / 255.0f;            // a side target of 255 is a gain of 1
-constexpr double FractionScale = 1.0 / 2147483648.0;  // 31-bit interpolation fraction
 
 // Short vectors of the compiler (GCC and Clang): each lane does the same IEEE arithmetic
 // as the scalar form, and the compiler picks the vector instructions where it has them.
-using TwoDoubles [[gnu::vector_size(16)]] = double;
 using FourFloats [[gnu::vector_size(16)]] = float;
 using FourInts [[gnu::vector_size(16)]] = int32_t;
 using EightInts [[gnu::vector_size(32)]] = int32_t;
@@ -177,71 +176,11 @@ void EndRamp(Voice& voice) {
   voice.currentRight = voice.targetRight * 256;
 }
 
-// Each frame clears the lowest fraction bit of the position, reads there and adds the
-// step. So the positions read, with that bit clear, move by the step with its lowest bit
-// clear, and after the last frame the position is the last one read plus the whole step.
-inline int64_t EvenStride(int64_t step) { return step & ~int64_t(1); }
-
-// Where that stepping ends after frames frames, without reading any of them.
+// Where the frame-by-frame stepping ends after frames frames, without reading any of them.
 int64_t AdvanceSilently(int64_t position, int64_t step, int32_t frames) {
   if (frames <= 0) return position;
-  const uint64_t start = uint64_t(position & ~int64_t(1));
-  return int64_t(start + uint64_t(frames) * uint64_t(EvenStride(step)) + uint64_t(step & 1));
-}
-
-// The linearly interpolated value at a position (lowest bit clear) times 2^31. The frames
-// are 16-bit and the fraction has 31 bits, so this fits 49 bits: the interpolated value
-// in double is exact, and so is this integer turned into a double.
-inline int64_t InterpolateScaled(const int16_t* data, int64_t position) {
-  const int16_t* frame = data + int32_t(position >> 32);
-  const int64_t base = frame[0];
-  const int64_t fraction = uint32_t(position) >> 1;
-  return base * (int64_t(1) << 31) + fraction * (frame[1] - base);
-}
-
-// Adds the value times each side's gain to the frame's two float sums: every product is
-// rounded once to double, added in double and stored rounded to float.
-inline void AddFrame(float* out, double value, TwoDoubles gains) {
-  const TwoDoubles terms = TwoDoubles{value, value} * gains;
-  out[0] = float(double(out[0]) + terms[0]);
-  out[1] = float(double(out[1]) + terms[1]);
-}
-
-// The two inner loops are kept out of line: each gets the registers to itself, and the
-// size-limited 32-bit build stays smaller than with them inlined into MixVoice.
-
-// Constant gains. Scaled by 2^-31, they take the value times 2^31 as it is: the same
-// exact product as the value times the gain, so the same rounding. One frame per pass
-// lets the compiler treat the two sides of a frame as one pair.
-[[gnu::noinline]] int64_t MixSteady(float* out, int32_t frames, const int16_t* data, int64_t position,
-                                    int64_t step, float gainLeft, float gainRight) {
-  if (frames <= 0) return position;
-  const TwoDoubles gains = {double(gainLeft) * FractionScale, double(gainRight) * FractionScale};
-  const int64_t stride = EvenStride(step);
-  int64_t read = position & ~int64_t(1);
-  for (; frames > 0; --frames, out += 2, read += stride) {
-    AddFrame(out, double(InterpolateScaled(data, read)), gains);
-  }
-  return read - stride + step;
-}
-
-// Stepping gains, one frame per pass.
-[[gnu::noinline]] int64_t MixRamped(float* out, int32_t frames, const int16_t* data, int64_t position,
-                                    int64_t step, float& gainLeft, float& gainRight, const Ramp& ramp) {
-  if (frames <= 0) return position;
-  const int64_t stride = EvenStride(step);
-  int64_t read = position & ~int64_t(1);
-  // Local copies: the sums written through out could otherwise be the gains.
-  float left = gainLeft, right = gainRight;
-  const float stepLeft = ramp.stepLeft, stepRight = ramp.stepRight;
-  for (; frames > 0; --frames, out += 2, read += stride) {
-    AddFrame(out, double(InterpolateScaled(data, read)) * FractionScale, TwoDoubles{left, right});
-    left += stepLeft;
-    right += stepRight;
-  }
-  gainLeft = left;
-  gainRight = right;
-  return read - stride + step;
+  const uint64_t start = uint64_t(mixer_frame::FirstRead(position));
+  return int64_t(start + uint64_t(frames) * uint64_t(mixer_frame::EvenStride(step)) + uint64_t(step & 1));
 }
 
 // Forward loop: back by whole loop lengths until below the loop end, at least once,
@@ -298,7 +237,7 @@ bool TurnAtBoundary(Voice& voice, const Sample& sample, int64_t position) {
   return true;
 }
 
-void MixVoice(Voice& voice, float* out, int32_t frames) {
+void MixVoice(Voice& voice, float* out, int32_t frames, const MixerLoops& loops) {
   const Sample& sample = *voice.sample;
   const Step step = WorkingStep(voice);
   while (frames > 0) {
@@ -325,7 +264,8 @@ void MixVoice(Voice& voice, float* out, int32_t frames) {
     if (ramp.frames > 0) {
       float gainLeft = float(voice.currentLeft) * (1.0f / 256.0f) * GainScale;
       float gainRight = float(voice.currentRight) * (1.0f / 256.0f) * GainScale;
-      position = MixRamped(out, count, sample.data, position, signedStep, gainLeft, gainRight, ramp);
+      position = loops.ramped(out, count, sample.data, position, signedStep, gainLeft, gainRight, ramp.stepLeft,
+                              ramp.stepRight);
       voice.currentLeft = RoundToEven(double(gainLeft) * 255.0 * 256.0);
       voice.currentRight = RoundToEven(double(gainRight) * 255.0 * 256.0);
       voice.rampFramesLeft -= count;
@@ -338,7 +278,7 @@ void MixVoice(Voice& voice, float* out, int32_t frames) {
       if (gainLeft == 0.0f && gainRight == 0.0f) {
         position = AdvanceSilently(position, signedStep, count);
       } else {
-        position = MixSteady(out, count, sample.data, position, signedStep, gainLeft, gainRight);
+        position = loops.steady(out, count, sample.data, position, signedStep, gainLeft, gainRight);
       }
     }
     out += 2 * count;
@@ -391,9 +331,10 @@ void SetRampFrames(int32_t frames) {
 
 void MixVoices(float* out, int32_t frames) {
   if (out == nullptr || frames <= 0) return;
+  const MixerLoops& loops = CurrentMixerLoops();
   for (int v = 0; v < MixedVoiceCount; ++v) {
     Voice& voice = voiceTable[v];
-    if (voice.sample != nullptr) MixVoice(voice, out, frames);
+    if (voice.sample != nullptr) MixVoice(voice, out, frames, loops);
   }
 }
 

@@ -1,6 +1,7 @@
 // The mixer's arithmetic against a frame-by-frame model written out here: the floats a
 // steady or ramping voice adds, where a silent voice ends up, and the conversion to
-// 16-bit PCM at every place of a run.
+// 16-bit PCM at every place of a run. The voice tests run once for every form of the
+// inner loops that this build and processor offer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,10 +9,12 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "music/channels.h"
 #include "music/mixer.h"
+#include "music/mixer_loops.h"
 #include "music/test_mixer_fixture.h"
 
 namespace {
@@ -62,20 +65,40 @@ void ExpectSameFloats(const std::vector<float>& expected, const std::vector<floa
   }
 }
 
-using MixerExact = MixerFixture;
+std::vector<const MixerLoops*> AvailableLoops() {
+  const MixerLoops* loops[8];
+  return std::vector<const MixerLoops*>(loops, loops + ListMixerLoops(loops, 8));
+}
 
-TEST_F(MixerExact, SteadyVoiceAddsEachFramesProductInDouble) {
+class MixerExact : public MixerFixture, public ::testing::WithParamInterface<const MixerLoops*> {
+ protected:
+  void SetUp() override {
+    MixerFixture::SetUp();
+    UseMixerLoops(GetParam());
+  }
+  void TearDown() override { UseMixerLoops(nullptr); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, MixerExact, ::testing::ValuesIn(AvailableLoops()),
+                         [](const ::testing::TestParamInfo<const MixerLoops*>& info) {
+                           return std::string(info.param->name);
+                         });
+
+TEST_P(MixerExact, SteadyVoiceAddsEachFramesProductInDouble) {
   std::mt19937 random(77);
   auto made = MakeLoudSample(random, 4000);
   const int16_t* data = made->sample.data;
   for (int round = 0; round < 200; ++round) {
     SetUp();
     const int frames = 1 + int(random() % 700);
-    const int64_t position = int64_t(random() % 1000) * FrameUnit + random();
+    // Every third voice plays backward, from far enough up to stay inside the sample.
+    const bool backward = round % 3 == 2;
+    const int64_t position = int64_t((backward ? 3000 : 0) + random() % 1000) * FrameUnit + random();
     const int64_t step = int64_t(random() % 4) * FrameUnit + random();
     const int32_t left = int32_t(random() % 128);
     const int32_t right = round % 7 == 0 ? 0 : int32_t(1 + random() % 127);
-    Voice& voice = PlaceVoice(int(random() % 64), made->sample, left, right, position, step);
+    Voice& voice = PlaceVoice(int(random() % 64), made->sample, left, right, position, step,
+                              backward ? VoiceBackward : VoiceForward);
 
     std::vector<float> expected = RandomSums(random, frames);
     std::vector<float> actual = expected;
@@ -86,7 +109,7 @@ TEST_F(MixerExact, SteadyVoiceAddsEachFramesProductInDouble) {
       const double value = ModelValue(data, at);
       expected[2 * frame] = ModelAdd(expected[2 * frame], value, gainLeft);
       expected[2 * frame + 1] = ModelAdd(expected[2 * frame + 1], value, gainRight);
-      at = ModelAdvance(at, step);
+      at = ModelAdvance(at, backward ? -step : step);
     }
     MixVoices(actual.data(), frames);
     ExpectSameFloats(expected, actual, round);
@@ -94,17 +117,18 @@ TEST_F(MixerExact, SteadyVoiceAddsEachFramesProductInDouble) {
   }
 }
 
-TEST_F(MixerExact, RampingVoiceStepsItsGainsAfterEachFrame) {
+TEST_P(MixerExact, RampingVoiceStepsItsGainsAfterEachFrame) {
   std::mt19937 random(78);
   auto made = MakeLoudSample(random, 4000);
   const int16_t* data = made->sample.data;
   for (int round = 0; round < 200; ++round) {
     SetUp();
     const int frames = 1 + int(random() % 127);  // inside the ramp of 128 frames
-    const int64_t position = int64_t(random() % 3000) * FrameUnit + random();
+    const bool backward = round % 3 == 2;
+    const int64_t position = int64_t((backward ? 500 : 0) + random() % 3000) * FrameUnit + random();
     const int64_t step = int64_t(random() % 3) * FrameUnit + random();
     Voice& voice = PlaceVoice(int(random() % 64), made->sample, int32_t(random() % 128),
-                              int32_t(random() % 128), position, step);
+                              int32_t(random() % 128), position, step, backward ? VoiceBackward : VoiceForward);
     // The left gain always differs from its target, so a ramp runs.
     voice.currentLeft =
         (voice.targetLeft + 1 + int32_t(random() % 127)) % 128 * 256 + int32_t(random() % 256);
@@ -127,7 +151,7 @@ TEST_F(MixerExact, RampingVoiceStepsItsGainsAfterEachFrame) {
       gainLeft += stepLeft;
       expected[2 * frame + 1] = ModelAdd(expected[2 * frame + 1], value, gainRight);
       gainRight += stepRight;
-      at = ModelAdvance(at, step);
+      at = ModelAdvance(at, backward ? -step : step);
     }
     MixVoices(actual.data(), frames);
     ExpectSameFloats(expected, actual, round);
@@ -137,7 +161,7 @@ TEST_F(MixerExact, RampingVoiceStepsItsGainsAfterEachFrame) {
 
 // A released voice adds nothing, but its position must move exactly as if it had been
 // mixed frame by frame: an odd step loses one unit on every frame after the first.
-TEST_F(MixerExact, SilentVoiceEndsWhereTheFrameByFrameRuleEnds) {
+TEST_P(MixerExact, SilentVoiceEndsWhereTheFrameByFrameRuleEnds) {
   std::mt19937 random(79);
   const uint32_t length = 200000;
   auto made = MakeLoudSample(random, length, LoopPingPong, 10, length - 10);
@@ -173,7 +197,7 @@ TEST_F(MixerExact, SilentVoiceEndsWhereTheFrameByFrameRuleEnds) {
 
 // Through loop turns and the end of a sample, a silent voice keeps step with an audible
 // twin that reads every frame.
-TEST_F(MixerExact, SilentVoiceTurnsAndStopsLikeAnAudibleOne) {
+TEST_P(MixerExact, SilentVoiceTurnsAndStopsLikeAnAudibleOne) {
   std::mt19937 random(80);
   struct Case {
     uint8_t loopMode;

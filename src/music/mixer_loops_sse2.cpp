@@ -1,0 +1,125 @@
+// The mixer's inner loops for SSE2, which every x86 build has: four frames per pass.
+// The positions step in 64-bit integers (two 32-bit halves on i686, where the index and
+// the fraction are those halves), while the frames, the fraction and the interpolation
+// go through the vector unit as 32-bit integers and doubles, so nothing needs a 64-bit
+// multiply or a 64-bit conversion to double. The helpers are always inlined: the Windows
+// build is optimised for size and would otherwise call them once per frame.
+#include "music/mixer_loops.h"
+
+#if defined(__SSE2__)
+
+#include <emmintrin.h>
+
+#include <cstring>
+
+#define MIXER_INLINE gnu::always_inline
+
+using namespace mixer_frame;
+
+namespace {
+
+// The frame at the read position and the next one, as one 32-bit word (low half first).
+[[MIXER_INLINE]] inline __m128i LoadFramePair(const int16_t* data, uint64_t read) {
+  int32_t pair;
+  std::memcpy(&pair, data + int32_t(read >> 32), sizeof pair);
+  return _mm_cvtsi32_si128(pair);
+}
+
+[[MIXER_INLINE]] inline __m128i Fraction(uint64_t read) { return _mm_cvtsi32_si128(int32_t(uint32_t(read) >> 1)); }
+
+// The interpolated values of two frames whose pairs and fractions are in the low two
+// lanes: frame + fraction * 2^-31 * (next - frame), each step exact in double.
+[[MIXER_INLINE]] inline __m128d InterpolateTwo(__m128i pairs, __m128i fractions) {
+  const __m128i base = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+  const __m128i diff = _mm_sub_epi32(_mm_srai_epi32(pairs, 16), base);
+  const __m128d scaled = _mm_mul_pd(_mm_cvtepi32_pd(fractions), _mm_set1_pd(1.0 / 2147483648.0));
+  return _mm_add_pd(_mm_cvtepi32_pd(base), _mm_mul_pd(scaled, _mm_cvtepi32_pd(diff)));
+}
+
+// Adds the two values times the gains (left, right for the first frame, then the second)
+// to the two stereo frames at out.
+[[MIXER_INLINE]] inline void AddTwoFrames(float* out, __m128d values, __m128d firstGains, __m128d secondGains) {
+  const __m128 sums = _mm_loadu_ps(out);
+  const __m128d first = _mm_add_pd(_mm_cvtps_pd(sums), _mm_mul_pd(_mm_unpacklo_pd(values, values), firstGains));
+  const __m128d second =
+      _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(sums, sums)), _mm_mul_pd(_mm_unpackhi_pd(values, values), secondGains));
+  _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(first), _mm_cvtpd_ps(second)));
+}
+
+// Interpolates the four frames from read on by stride and adds them with the gains of
+// each frame (left, right as doubles), which Gains hands out in order.
+template <class Gains>
+[[MIXER_INLINE]] inline void MixFourFrames(float* out, const int16_t* data, uint64_t read, uint64_t stride,
+                                           Gains& gains) {
+  const uint64_t r1 = read + stride, r2 = r1 + stride, r3 = r2 + stride;
+  const __m128d first = InterpolateTwo(_mm_unpacklo_epi32(LoadFramePair(data, read), LoadFramePair(data, r1)),
+                                       _mm_unpacklo_epi32(Fraction(read), Fraction(r1)));
+  const __m128d second = InterpolateTwo(_mm_unpacklo_epi32(LoadFramePair(data, r2), LoadFramePair(data, r3)),
+                                        _mm_unpacklo_epi32(Fraction(r2), Fraction(r3)));
+  const __m128d g0 = gains.Next(), g1 = gains.Next();
+  AddTwoFrames(out, first, g0, g1);
+  const __m128d g2 = gains.Next(), g3 = gains.Next();
+  AddTwoFrames(out + 4, second, g2, g3);
+}
+
+struct SteadyGains {
+  __m128d pair;
+  [[MIXER_INLINE]] __m128d Next() const { return pair; }
+};
+
+// Gains that grow by their steps after every frame, in float, as frame by frame.
+struct RampedGains {
+  __m128 gains;  // (left, right) of the next frame in the low lanes
+  __m128 steps;
+  [[MIXER_INLINE]] __m128d Next() {
+    const __m128d pair = _mm_cvtps_pd(gains);
+    gains = _mm_add_ps(gains, steps);
+    return pair;
+  }
+};
+
+// The read position of frame frames, by the same wrapping additions as frame by frame.
+inline uint64_t ReadAfter(uint64_t read, uint64_t stride, int32_t frames) { return read + stride * uint32_t(frames); }
+
+int64_t MixSteadySse2(float* out, int32_t frames, const int16_t* data, int64_t position, int64_t step,
+                      float gainLeft, float gainRight) {
+  if (frames <= 0) return position;
+  const uint64_t stride = uint64_t(EvenStride(step));
+  const uint64_t first = uint64_t(FirstRead(position));
+  SteadyGains gains = {_mm_setr_pd(gainLeft, gainRight)};
+  uint64_t read = first;
+  int32_t left = frames;
+  for (; left >= 4; left -= 4, out += 8, read += 4 * stride) MixFourFrames(out, data, read, stride, gains);
+  for (; left > 0; --left, out += 2, read += stride) {
+    AddFrame(out, Interpolate(data, int64_t(read)), gainLeft, gainRight);
+  }
+  return PositionAfter(int64_t(ReadAfter(first, stride, frames - 1)), step);
+}
+
+int64_t MixRampedSse2(float* out, int32_t frames, const int16_t* data, int64_t position, int64_t step,
+                      float& gainLeft, float& gainRight, float stepLeft, float stepRight) {
+  if (frames <= 0) return position;
+  const uint64_t stride = uint64_t(EvenStride(step));
+  const uint64_t first = uint64_t(FirstRead(position));
+  RampedGains gains = {_mm_setr_ps(gainLeft, gainRight, 0, 0), _mm_setr_ps(stepLeft, stepRight, 0, 0)};
+  uint64_t read = first;
+  int32_t left = frames;
+  for (; left >= 4; left -= 4, out += 8, read += 4 * stride) MixFourFrames(out, data, read, stride, gains);
+  float pair[4];
+  _mm_storeu_ps(pair, gains.gains);
+  float gainL = pair[0], gainR = pair[1];
+  for (; left > 0; --left, out += 2, read += stride) {
+    AddFrame(out, Interpolate(data, int64_t(read)), gainL, gainR);
+    gainL += stepLeft;
+    gainR += stepRight;
+  }
+  gainLeft = gainL;
+  gainRight = gainR;
+  return PositionAfter(int64_t(ReadAfter(first, stride, frames - 1)), step);
+}
+
+}  // namespace
+
+const MixerLoops Sse2MixerLoops = {"sse2", MixSteadySse2, MixRampedSse2};
+
+#endif
