@@ -59,6 +59,25 @@ int64_t MixRampedPlain(float* out, int32_t frames, const int16_t* data, int64_t 
 
 const MixerLoops* chosenLoops = nullptr;  // null until first use: the widest
 
+// The forms a processor runs beyond SSE2, asked of it at run time on the Linux build
+// only (the Windows build must run on any SSE2 processor and stays small).
+bool ProcessorHasAvx2() {
+#if defined(__x86_64__) && defined(__linux__)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+bool ProcessorHasAvx512() {
+#if defined(__x86_64__) && defined(__linux__)
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+         __builtin_cpu_supports("avx512bw");
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 const MixerLoops PlainMixerLoops = {"plain", MixSteadyPlain, MixRampedPlain};
@@ -66,6 +85,8 @@ const MixerLoops PlainMixerLoops = {"plain", MixSteadyPlain, MixRampedPlain};
 int32_t ListMixerLoops(const MixerLoops** loops, int32_t capacity) {
   const MixerLoops* available[4];
   int32_t count = 0;
+  if (ProcessorHasAvx512()) available[count++] = &Avx512MixerLoops;
+  if (ProcessorHasAvx2()) available[count++] = &Avx2MixerLoops;
 #if defined(__SSE2__)
   available[count++] = &Sse2MixerLoops;
 #endif

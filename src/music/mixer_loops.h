@@ -1,8 +1,8 @@
 // The mixer's inner loops: one stretch of one voice, read by linear interpolation and
 // added into the float mix buffer with constant or with stepping gains. Each loop comes
 // in the instruction sets a build can use (plain C++ everywhere, SSE2 on every x86
-// build); every form adds exactly the same floats, which the mixer tests check form by
-// form.
+// build, AVX2 and AVX-512 chosen at run time on x86-64 Linux); every form adds exactly
+// the same floats, which the mixer tests check form by form.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +65,46 @@ inline void AddFrame(float* out, double value, float gainLeft, float gainRight) 
   out[1] = float(double(out[1]) + value * double(gainRight));
 }
 
+// The read position frames frames after read, by the same wrapping additions as frame by
+// frame.
+inline int64_t ReadAfter(int64_t read, int64_t stride, int32_t frames) {
+  return int64_t(uint64_t(read) + uint64_t(stride) * uint32_t(frames));
+}
+
+// Mixes frames one by one from read on, each gain growing by its step after every frame
+// (constant gains have steps of zero, and adding zero leaves a gain as it is); leaves the
+// gains reached in left and right.
+inline void MixOneByOne(float* out, int32_t frames, const int16_t* data, int64_t read, int64_t stride, float& left,
+                        float& right, float stepLeft, float stepRight) {
+  float gainLeft = left, gainRight = right;
+  for (; frames > 0; --frames, out += 2, read += stride) {
+    AddFrame(out, Interpolate(data, read), gainLeft, gainRight);
+    gainLeft += stepLeft;
+    gainRight += stepRight;
+  }
+  left = gainLeft;
+  right = gainRight;
+}
+
+// One stretch in a wide form: passes(out, frames, data, firstRead, stride, left, right,
+// stepLeft, stepRight) mixes the whole passes that fit, returns how many frames they
+// took and leaves the gains reached; the frames left over go one by one.
+template <class Passes>
+inline int64_t MixStretch(Passes passes, float* out, int32_t frames, const int16_t* data, int64_t position,
+                          int64_t step, float& left, float& right, float stepLeft, float stepRight) {
+  if (frames <= 0) return position;
+  const int64_t stride = EvenStride(step);
+  const int64_t first = FirstRead(position);
+  const int32_t done = passes(out, frames, data, first, stride, left, right, stepLeft, stepRight);
+  MixOneByOne(out + 2 * done, frames - done, data, ReadAfter(first, stride, done), stride, left, right, stepLeft,
+              stepRight);
+  return PositionAfter(ReadAfter(first, stride, frames - 1), step);
+}
+
 }  // namespace mixer_frame
 
 // The forms defined for this build; ListMixerLoops offers those the processor runs.
 extern const MixerLoops PlainMixerLoops;  // every build: one frame per pass, plain C++
 extern const MixerLoops Sse2MixerLoops;   // x86 builds
+extern const MixerLoops Avx2MixerLoops;   // x86-64 Linux builds, on processors with AVX2
+extern const MixerLoops Avx512MixerLoops; // x86-64 Linux builds, with AVX-512 F, VL and BW

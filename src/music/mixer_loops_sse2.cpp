@@ -64,58 +64,55 @@ template <class Gains>
 
 struct SteadyGains {
   __m128d pair;
+  [[MIXER_INLINE]] SteadyGains(float left, float right, float, float) : pair(_mm_setr_pd(left, right)) {}
   [[MIXER_INLINE]] __m128d Next() const { return pair; }
+  void Reached(float&, float&) const {}
 };
 
 // Gains that grow by their steps after every frame, in float, as frame by frame.
 struct RampedGains {
   __m128 gains;  // (left, right) of the next frame in the low lanes
   __m128 steps;
+  [[MIXER_INLINE]] RampedGains(float left, float right, float stepLeft, float stepRight)
+      : gains(_mm_setr_ps(left, right, 0, 0)), steps(_mm_setr_ps(stepLeft, stepRight, 0, 0)) {}
   [[MIXER_INLINE]] __m128d Next() {
     const __m128d pair = _mm_cvtps_pd(gains);
     gains = _mm_add_ps(gains, steps);
     return pair;
   }
+  void Reached(float& left, float& right) const {
+    float lanes[4];
+    _mm_storeu_ps(lanes, gains);
+    left = lanes[0];
+    right = lanes[1];
+  }
 };
 
-// The read position of frame frames, by the same wrapping additions as frame by frame.
-inline uint64_t ReadAfter(uint64_t read, uint64_t stride, int32_t frames) { return read + stride * uint32_t(frames); }
+// The whole passes of a stretch, for MixStretch.
+template <class Gains>
+struct Passes {
+  int32_t operator()(float* out, int32_t frames, const int16_t* data, int64_t first, int64_t stride, float& left,
+                     float& right, float stepLeft, float stepRight) const {
+    Gains gains(left, right, stepLeft, stepRight);
+    int32_t done = 0;
+    uint64_t read = uint64_t(first);
+    for (; frames - done >= 4; done += 4, out += 8, read += 4 * uint64_t(stride)) {
+      MixFourFrames(out, data, read, uint64_t(stride), gains);
+    }
+    gains.Reached(left, right);
+    return done;
+  }
+};
 
 int64_t MixSteadySse2(float* out, int32_t frames, const int16_t* data, int64_t position, int64_t step,
                       float gainLeft, float gainRight) {
-  if (frames <= 0) return position;
-  const uint64_t stride = uint64_t(EvenStride(step));
-  const uint64_t first = uint64_t(FirstRead(position));
-  SteadyGains gains = {_mm_setr_pd(gainLeft, gainRight)};
-  uint64_t read = first;
-  int32_t left = frames;
-  for (; left >= 4; left -= 4, out += 8, read += 4 * stride) MixFourFrames(out, data, read, stride, gains);
-  for (; left > 0; --left, out += 2, read += stride) {
-    AddFrame(out, Interpolate(data, int64_t(read)), gainLeft, gainRight);
-  }
-  return PositionAfter(int64_t(ReadAfter(first, stride, frames - 1)), step);
+  return MixStretch(Passes<SteadyGains>(), out, frames, data, position, step, gainLeft, gainRight, 0.0f, 0.0f);
 }
 
 int64_t MixRampedSse2(float* out, int32_t frames, const int16_t* data, int64_t position, int64_t step,
                       float& gainLeft, float& gainRight, float stepLeft, float stepRight) {
-  if (frames <= 0) return position;
-  const uint64_t stride = uint64_t(EvenStride(step));
-  const uint64_t first = uint64_t(FirstRead(position));
-  RampedGains gains = {_mm_setr_ps(gainLeft, gainRight, 0, 0), _mm_setr_ps(stepLeft, stepRight, 0, 0)};
-  uint64_t read = first;
-  int32_t left = frames;
-  for (; left >= 4; left -= 4, out += 8, read += 4 * stride) MixFourFrames(out, data, read, stride, gains);
-  float pair[4];
-  _mm_storeu_ps(pair, gains.gains);
-  float gainL = pair[0], gainR = pair[1];
-  for (; left > 0; --left, out += 2, read += stride) {
-    AddFrame(out, Interpolate(data, int64_t(read)), gainL, gainR);
-    gainL += stepLeft;
-    gainR += stepRight;
-  }
-  gainLeft = gainL;
-  gainRight = gainR;
-  return PositionAfter(int64_t(ReadAfter(first, stride, frames - 1)), step);
+  return MixStretch(Passes<RampedGains>(), out, frames, data, position, step, gainLeft, gainRight, stepLeft,
+                    stepRight);
 }
 
 }  // namespace
