@@ -1,9 +1,11 @@
 // bench_mixer: the mixer's cost for a fixed set of looping voices, in nanoseconds per
-// voice-frame and as a multiple of real time at 44100 frames per second, with and
-// without volume ramps, for released voices that play on at no gain, and the cost of the
-// conversion to 16-bit PCM.
+// voice-frame, with and without volume ramps and for released voices that play on at no
+// gain, once with each form of the inner loops this processor runs (plain is the former
+// loop, one frame per pass), and the cost of the conversion to 16-bit PCM. The forms
+// take turns within every round, so that a busy machine slows them alike; the best
+// round of each is reported, and the widest form's time over the plain one's.
 //
-//   bench_mixer [--seconds S] [--voices N]
+//   bench_mixer [--seconds S] [--voices N] [--rounds R]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,16 +15,17 @@
 
 #include "music/channels.h"
 #include "music/mixer.h"
+#include "music/mixer_loops.h"
 
 namespace {
 
 constexpr int OutputRate = 44100;
 constexpr int TickFrames = 882;  // one tick at 125 beats per minute
-constexpr int Repeats = 3;       // the best of three runs is reported
 
 struct Options {
-  double seconds = 60.0;
+  double seconds = 10.0;
   int voices = 32;
+  int rounds = 15;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -31,11 +34,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.seconds = std::atof(argv[++i]);
     } else if (std::strcmp(argv[i], "--voices") == 0 && i + 1 < argc) {
       options.voices = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+      options.rounds = std::atoi(argv[++i]);
     } else {
       return false;
     }
   }
-  return options.seconds > 0 && options.voices > 0 && options.voices <= MixedVoiceCount;
+  return options.seconds > 0 && options.voices > 0 && options.voices <= MixedVoiceCount && options.rounds > 0;
 }
 
 // A 20000-frame tone with a loop over its last 18000 frames, in the loaded form.
@@ -154,26 +159,36 @@ int main(int argc, char** argv) {
       {"ping-pong loop, released (no gain)", LoopPingPong, TickFrames, false, true},
   };
   std::vector<float> mix(2 * TickFrames);
-  std::printf("%d voices, %.0f s of audio at %d Hz per run, best of %d runs\n", options.voices,
-              options.seconds, OutputRate, Repeats);
-  std::printf("%-38s %14s %16s\n", "case", "ns/voice-frame", "x real time");
+  const MixerLoops* forms[8];
+  const int formCount = ListMixerLoops(forms, 8);
+  std::printf("%d voices, %.0f s of audio at %d Hz per run, best of %d rounds\n", options.voices, options.seconds,
+              OutputRate, options.rounds);
+  std::printf("%-38s", "ns per voice-frame");
+  for (int f = 0; f < formCount; ++f) std::printf(" %9s", forms[f]->name);
+  std::printf(" %13s\n", "widest/plain");
+  const double voiceFrames = options.seconds * OutputRate * options.voices;
   for (const Case& c : cases) {
     BenchSample sample;
     MakeSample(sample, c.loopMode);
-    double best = 1e30;
-    for (int r = 0; r < Repeats; ++r) {
-      const double seconds = RunCase(c, options, sample, mix);
-      if (seconds < best) best = seconds;
+    std::vector<double> best(formCount, 1e30);
+    for (int r = 0; r < options.rounds; ++r) {
+      for (int f = 0; f < formCount; ++f) {
+        UseMixerLoops(forms[f]);
+        const double seconds = RunCase(c, options, sample, mix);
+        if (seconds < best[f]) best[f] = seconds;
+      }
     }
-    const double voiceFrames = options.seconds * OutputRate * options.voices;
-    std::printf("%-38s %14.2f %16.1f\n", c.name, best * 1e9 / voiceFrames, options.seconds / best);
+    std::printf("%-38s", c.name);
+    for (int f = 0; f < formCount; ++f) std::printf(" %9.3f", best[f] * 1e9 / voiceFrames);
+    std::printf(" %13.2f\n", best[0] / best[formCount - 1]);
   }
+  UseMixerLoops(nullptr);
   double best = 1e30;
-  for (int r = 0; r < Repeats; ++r) {
+  for (int r = 0; r < options.rounds; ++r) {
     const double seconds = TimeConversion(options, mix);
     if (seconds < best) best = seconds;
   }
-  std::printf("%-38s %14.2f %16.1f  (ns per stereo frame)\n", "conversion to 16-bit PCM",
-              best * 1e9 / (options.seconds * OutputRate), options.seconds / best);
+  std::printf("%-38s %9.3f  (ns per stereo frame)\n", "conversion to 16-bit PCM",
+              best * 1e9 / (options.seconds * OutputRate));
   return 0;
 }
