@@ -23,11 +23,14 @@ struct MixerLoops {
   RampedLoop ramped;
 };
 
-// The loops this build and processor can run, widest first and plain last, at most
-// capacity of them; returns how many. MixVoices uses the first unless told otherwise.
+// The forms MixVoices may use on this build and processor, widest first, at most
+// capacity of them; returns how many. The plain form is among them only on a build
+// without SSE2 (it runs everywhere, but SSE2 builds are better off without its code).
+// MixVoices uses the first unless told otherwise.
 int32_t ListMixerLoops(const MixerLoops** loops, int32_t capacity);
 
-// Makes MixVoices use the given loops (one of those listed), or the widest when null.
+// Makes MixVoices use the given loops (one of those listed, or the plain form), or the
+// widest when null.
 // For tests and benchmarks; never while MixVoices runs.
 void UseMixerLoops(const MixerLoops* loops);
 
@@ -74,7 +77,7 @@ inline int64_t ReadAfter(int64_t read, int64_t stride, int32_t frames) {
 // Mixes frames one by one from read on, each gain growing by its step after every frame
 // (constant gains have steps of zero, and adding zero leaves a gain as it is); leaves the
 // gains reached in left and right.
-inline void MixOneByOne(float* out, int32_t frames, const int16_t* data, int64_t read, int64_t stride, float& left,
+[[gnu::noinline]] inline void MixOneByOne(float* out, int32_t frames, const int16_t* data, int64_t read, int64_t stride, float& left,
                         float& right, float stepLeft, float stepRight) {
   float gainLeft = left, gainRight = right;
   for (; frames > 0; --frames, out += 2, read += stride) {
@@ -104,7 +107,7 @@ inline int64_t MixStretch(Passes passes, float* out, int32_t frames, const int16
 }  // namespace mixer_frame
 
 // The forms defined for this build; ListMixerLoops offers those the processor runs.
-extern const MixerLoops PlainMixerLoops;  // every build: one frame per pass, plain C++
+extern const MixerLoops PlainMixerLoops;  // every build: one frame per pass, the former loop
 extern const MixerLoops Sse2MixerLoops;   // x86 builds
 extern const MixerLoops Avx2MixerLoops;   // x86-64 Linux builds, on processors with AVX2
 extern const MixerLoops Avx512MixerLoops; // x86-64 Linux builds, with AVX-512 F, VL and BW

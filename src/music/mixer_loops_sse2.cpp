@@ -1,4 +1,4 @@
-// The mixer's inner loops for SSE2, which every x86 build has: four frames per pass.
+// The mixer's inner loops for SSE2, which every x86 build has: two frames per pass.
 // The positions step in 64-bit integers (two 32-bit halves on i686, where the index and
 // the fraction are those halves), while the frames, the fraction and the interpolation
 // go through the vector unit as 32-bit integers and doubles, so nothing needs a 64-bit
@@ -46,20 +46,16 @@ namespace {
   _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(first), _mm_cvtpd_ps(second)));
 }
 
-// Interpolates the four frames from read on by stride and adds them with the gains of
+// Interpolates the two frames at read and read + stride and adds them with the gains of
 // each frame (left, right as doubles), which Gains hands out in order.
 template <class Gains>
-[[MIXER_INLINE]] inline void MixFourFrames(float* out, const int16_t* data, uint64_t read, uint64_t stride,
-                                           Gains& gains) {
-  const uint64_t r1 = read + stride, r2 = r1 + stride, r3 = r2 + stride;
-  const __m128d first = InterpolateTwo(_mm_unpacklo_epi32(LoadFramePair(data, read), LoadFramePair(data, r1)),
-                                       _mm_unpacklo_epi32(Fraction(read), Fraction(r1)));
-  const __m128d second = InterpolateTwo(_mm_unpacklo_epi32(LoadFramePair(data, r2), LoadFramePair(data, r3)),
-                                        _mm_unpacklo_epi32(Fraction(r2), Fraction(r3)));
+[[MIXER_INLINE]] inline void MixTwoFrames(float* out, const int16_t* data, uint64_t read, uint64_t stride,
+                                          Gains& gains) {
+  const uint64_t second = read + stride;
+  const __m128d values = InterpolateTwo(_mm_unpacklo_epi32(LoadFramePair(data, read), LoadFramePair(data, second)),
+                                        _mm_unpacklo_epi32(Fraction(read), Fraction(second)));
   const __m128d g0 = gains.Next(), g1 = gains.Next();
-  AddTwoFrames(out, first, g0, g1);
-  const __m128d g2 = gains.Next(), g3 = gains.Next();
-  AddTwoFrames(out + 4, second, g2, g3);
+  AddTwoFrames(out, values, g0, g1);
 }
 
 struct SteadyGains {
@@ -96,8 +92,8 @@ struct Passes {
     Gains gains(left, right, stepLeft, stepRight);
     int32_t done = 0;
     uint64_t read = uint64_t(first);
-    for (; frames - done >= 4; done += 4, out += 8, read += 4 * uint64_t(stride)) {
-      MixFourFrames(out, data, read, uint64_t(stride), gains);
+    for (; frames - done >= 2; done += 2, out += 4, read += 2 * uint64_t(stride)) {
+      MixTwoFrames(out, data, read, uint64_t(stride), gains);
     }
     gains.Reached(left, right);
     return done;

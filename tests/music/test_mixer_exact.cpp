@@ -65,11 +65,6 @@ void ExpectSameFloats(const std::vector<float>& expected, const std::vector<floa
   }
 }
 
-std::vector<const MixerLoops*> AvailableLoops() {
-  const MixerLoops* loops[8];
-  return std::vector<const MixerLoops*>(loops, loops + ListMixerLoops(loops, 8));
-}
-
 class MixerExact : public MixerFixture, public ::testing::WithParamInterface<const MixerLoops*> {
  protected:
   void SetUp() override {
@@ -79,7 +74,7 @@ class MixerExact : public MixerFixture, public ::testing::WithParamInterface<con
   void TearDown() override { UseMixerLoops(nullptr); }
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryForm, MixerExact, ::testing::ValuesIn(AvailableLoops()),
+INSTANTIATE_TEST_SUITE_P(EveryForm, MixerExact, ::testing::ValuesIn(EveryMixerLoops()),
                          [](const ::testing::TestParamInfo<const MixerLoops*>& info) {
                            return std::string(info.param->name);
                          });

@@ -9,6 +9,7 @@
 
 #include "music/channels.h"
 #include "music/mixer.h"
+#include "music/mixer_loops.h"
 
 constexpr int64_t FrameUnit = int64_t(1) << 32;  // one frame in 32.32 units
 
@@ -56,6 +57,15 @@ inline Voice& PlaceVoice(int slot, Sample& sample, int32_t left, int32_t right, 
   voice.stepFraction = uint32_t(step);
   voice.direction = direction;
   return voice;
+}
+
+// Every form of the inner loops this build and processor run: those MixVoices may
+// choose, and the plain one.
+inline std::vector<const MixerLoops*> EveryMixerLoops() {
+  const MixerLoops* listed[8];
+  std::vector<const MixerLoops*> loops(listed, listed + ListMixerLoops(listed, 8));
+  if (loops.back() != &PlainMixerLoops) loops.push_back(&PlainMixerLoops);
+  return loops;
 }
 
 inline int64_t PositionOf(const Voice& voice) { return int64_t(voice.position) * FrameUnit + voice.positionFraction; }

@@ -13,19 +13,15 @@
 
 #include "music/mixer_loops.h"
 #include "music/song.h"
+#include "music/test_mixer_fixture.h"
 
 namespace {
 
-constexpr int64_t Frame = int64_t(1) << 32;
-
-std::vector<const MixerLoops*> AvailableLoops() {
-  const MixerLoops* loops[8];
-  return std::vector<const MixerLoops*>(loops, loops + ListMixerLoops(loops, 8));
-}
+constexpr int64_t Frame = FrameUnit;
 
 class MixerLoopsTest : public ::testing::TestWithParam<const MixerLoops*> {};
 
-INSTANTIATE_TEST_SUITE_P(EveryForm, MixerLoopsTest, ::testing::ValuesIn(AvailableLoops()),
+INSTANTIATE_TEST_SUITE_P(EveryForm, MixerLoopsTest, ::testing::ValuesIn(EveryMixerLoops()),
                          [](const ::testing::TestParamInfo<const MixerLoops*>& info) {
                            return std::string(info.param->name);
                          });

@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
   };
   std::vector<float> mix(2 * TickFrames);
   const MixerLoops* forms[8];
-  const int formCount = ListMixerLoops(forms, 8);
+  int formCount = ListMixerLoops(forms, 7);
+  if (forms[formCount - 1] != &PlainMixerLoops) forms[formCount++] = &PlainMixerLoops;
   std::printf("%d voices, %.0f s of audio at %d Hz per run, best of %d rounds\n", options.voices, options.seconds,
               OutputRate, options.rounds);
   std::printf("%-38s", "ns per voice-frame");
