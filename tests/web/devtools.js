@@ -11,8 +11,10 @@ const zlib = require("zlib");
 // Starts serve.js on a free port; resolves to { url, stop }.
 function StartServer(siteDir) {
   return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(__dirname, "serve.js"), siteDir, "0"],
-                        { stdio: ["ignore", "pipe", "inherit"] });
+    // Its standard input is this process's pipe: the server ends when this process does,
+    // however that ends.
+    const child = spawn(process.execPath, [path.join(__dirname, "serve.js"), siteDir, "0", "--until-input-ends"],
+                        { stdio: ["pipe", "pipe", "inherit"] });
     let output = "";
     child.on("error", reject);
     child.on("exit", (code) => reject(new Error(`the site's server ended (${code}) before it listened`)));
@@ -258,8 +260,11 @@ async function WithBrowser(siteDir, flags, run) {
   try {
     return await run(browser, server.url);
   } finally {
-    await browser.Close();
-    server.stop();
+    try {
+      await browser.Close();
+    } finally {
+      server.stop();
+    }
   }
 }
 

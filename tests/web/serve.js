@@ -1,6 +1,8 @@
 // A static file server for the site, on 127.0.0.1 only, with the types a browser needs for
 // wasm. Prints the address it listens on as its first line of output.
-//   node serve.js SITE_DIR [PORT]   (PORT 0 or missing in tests: any free port)
+//   node serve.js SITE_DIR [PORT] [--until-input-ends]
+// PORT 0 or missing: any free port. With --until-input-ends the server stops when its standard
+// input closes, so a test that starts it cannot leave it behind.
 "use strict";
 const http = require("http");
 const fs = require("fs");
@@ -40,6 +42,10 @@ server.on("error", (error) => {
   console.error(`serve.js: cannot listen on 127.0.0.1:${port}: ${error.message}`);
   process.exit(1);
 });
+if (process.argv.includes("--until-input-ends")) {
+  process.stdin.on("end", () => process.exit(0));
+  process.stdin.resume();
+}
 server.listen(port, "127.0.0.1", () => {
   console.log(`http://127.0.0.1:${server.address().port}/`);
 });
