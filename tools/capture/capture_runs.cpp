@@ -1,7 +1,8 @@
-// Stills as PNG files and the video through ffmpeg, each split among forked workers that
-// bring the show to their first frame without drawing it in full. A video worker pipes
-// its raw RGBA frames into its own H.264 encoder and writes its stretch of the sound track
-// in place; the runs are then joined with the sound without re-encoding.
+// Stills as PNG files and the video through ffmpeg, each shared among forked workers that
+// step the show to the frames they keep without drawing the others. A video is cut into
+// runs that the workers take in turn: each run is piped as raw RGBA frames into an H.264
+// encoder of its own while its stretch of the sound track is written in place; the runs
+// are then joined with the sound without re-encoding.
 #include "capture_runs.h"
 
 #include <fcntl.h>
@@ -36,7 +37,6 @@ constexpr double LongestPassSeconds = 30 * 60;  // a song that never comes back 
 // Stepping over a frame (its draws dropped, the sound still mixed) against keeping it, on
 // llvmpipe: about 0.35 ms against 35 ms to draw and read back, and as much again to encode.
 constexpr double StillSkipCost = 1.0 / 100;
-constexpr double VideoSkipCost = 1.0 / 200;
 constexpr int BytesPerSoundFrame = 4;  // 16-bit stereo
 
 void Report(const std::string& message) { std::fprintf(stderr, "quillmere-capture: %s\n", message.c_str()); }
@@ -195,9 +195,11 @@ int64_t VideoFrames(int fps, double seconds) {
 
 struct VideoJob {
   int fps;
+  int workers;
   EncoderSettings encoder;
-  std::string folder;  // scratch: the runs and the sound track
-  std::vector<FrameRange> runs;
+  std::string folder;             // scratch: the runs and the sound track
+  std::vector<FrameRange> runs;   // in order; each worker takes the next one not yet taken
+  std::atomic<int64_t>* nextRun;  // shared with the workers
 };
 
 std::string RunName(int index) { return "run" + std::to_string(index) + ".mp4"; }
@@ -231,80 +233,88 @@ bool WriteAllAt(int file, const std::vector<int16_t>& samples, uint64_t offset) 
   return true;
 }
 
-// Draws the worker's frames into its encoder and writes the sound heard from its first
-// frame to the end of its last at that stretch's place in the shared track.
-int RenderRun(const VideoJob& job, int index, CaptureSession& session, ChildProcess& encoder, int soundFile,
+// Steps the show on to the run's first frame, draws the run into an encoder of its own and
+// writes the sound heard from its first frame to the end of its last at that stretch's place
+// in the shared track.
+int RenderRun(const VideoJob& job, size_t index, CaptureSession& session, int soundFile, int64_t keptBefore,
               std::atomic<int64_t>& done) {
-  const FrameRange run = job.runs[size_t(index)];
+  const FrameRange run = job.runs[index];
+  ChildProcess encoder;
   std::string error;
+  if (!StartProgram(EncoderArguments(job.encoder, FrameWidth, FrameHeight, RunPath(job, int(index))), true, true,
+                    encoder, error)) {
+    Report(error);
+    return 1;
+  }
   std::vector<uint8_t> rgba(FrameBytes);
   std::vector<int16_t> sound;
   uint64_t soundOffset = SoundFramesAt(job.fps, run.first) * BytesPerSoundFrame;
   const int64_t end = run.first + run.count;
-  for (int64_t frame = 0; frame < end; ++frame) {
-    // The sound on the way to the first frame belongs to the run before.
+  int status = 0;
+  for (int64_t frame = session.frame + 1; frame < end && status == 0; ++frame) {
+    // The sound on the way to the first frame belongs to the runs before.
     if (!StepToNextFrame(session, frame > run.first ? &sound : nullptr, error)) {
       Report(error);
-      return 1;
+      status = 1;
+      break;
     }
     const bool kept = frame >= run.first;
     DrawCapturedFrame(kept ? rgba.data() : nullptr);
     if (!kept) continue;
     if (!WriteAll(encoder.input, rgba.data(), rgba.size())) {
       Report("ffmpeg stopped taking frames");
-      return 1;
-    }
-    if (!WriteAllAt(soundFile, sound, soundOffset)) {
+      status = 1;
+    } else if (!WriteAllAt(soundFile, sound, soundOffset)) {
       Report("cannot write the sound track: " + std::string(std::strerror(errno)));
-      return 1;
+      status = 1;
     }
     soundOffset += sound.size() * sizeof(int16_t);
     sound.clear();
-    done.store(frame - run.first + 1);
+    done.store(keptBefore + frame - run.first + 1);
   }
-  // The sound of the last frame too: the track ends where the picture does.
-  if (!PlaySoundTo(session, end, &sound, error)) {
+  // The sound of the last frame too: the run's sound ends where its picture does.
+  if (status == 0 && !PlaySoundTo(session, end, &sound, error)) {
     Report(error);
-    return 1;
+    status = 1;
   }
-  if (!WriteAllAt(soundFile, sound, soundOffset)) {
+  if (status == 0 && !WriteAllAt(soundFile, sound, soundOffset)) {
     Report("cannot write the sound track: " + std::string(std::strerror(errno)));
-    return 1;
+    status = 1;
   }
-  return 0;
+  if (WaitForProgram(encoder) != 0 && status == 0) {
+    Report("ffmpeg failed to encode the frames");
+    status = 1;
+  }
+  return status;
 }
 
-int CaptureVideoRun(int index, std::atomic<int64_t>& done, void* context) {
+int CaptureVideoRuns(int, std::atomic<int64_t>& done, void* context) {
   const VideoJob& job = *static_cast<const VideoJob*>(context);
-  ChooseRasterThreads(int(job.runs.size()));
+  ChooseRasterThreads(job.workers);
   std::signal(SIGPIPE, SIG_IGN);  // an encoder that dies shows as a failed write instead
   const int soundFile = open(SoundPath(job).c_str(), O_WRONLY | O_CLOEXEC);
   if (soundFile < 0) {
     Report("cannot write the sound track: " + std::string(std::strerror(errno)));
     return 1;
   }
-  ChildProcess encoder;
-  std::string error;
-  if (!StartProgram(EncoderArguments(job.encoder, FrameWidth, FrameHeight, RunPath(job, index)), true, true,
-                    encoder, error)) {
-    Report(error);
-    close(soundFile);
-    return 1;
-  }
   CaptureSession session;
+  std::string error;
   int status = 1;
   if (StartCapture(session, job.fps, error)) {
-    status = RenderRun(job, index, session, encoder, soundFile, done);
+    status = 0;
+    int64_t kept = 0;
+    // Runs are taken in order, so the next one never starts before where this worker stands.
+    for (int64_t index = job.nextRun->fetch_add(1); status == 0 && index < int64_t(job.runs.size());
+         index = job.nextRun->fetch_add(1)) {
+      status = RenderRun(job, size_t(index), session, soundFile, kept, done);
+      kept += job.runs[size_t(index)].count;
+    }
     StopCapture(session);
   } else {
     Report(error);
   }
   if (close(soundFile) != 0 && status == 0) {
     Report("cannot write the sound track: " + std::string(std::strerror(errno)));
-    status = 1;
-  }
-  if (WaitForProgram(encoder) != 0 && status == 0) {
-    Report("ffmpeg failed to encode the frames");
     status = 1;
   }
   return status;
@@ -347,7 +357,7 @@ int RenderVideo(VideoJob& job, const std::string& output, int64_t frames) {
   if (!MakeSoundTrack(job, frames)) return 1;
   ProgressBar bar("video", frames);
   bool interrupted = false;
-  if (!RunWorkers(int(job.runs.size()), CaptureVideoRun, &job, bar, interrupted)) return interrupted ? 130 : 1;
+  if (!RunWorkers(job.workers, CaptureVideoRuns, &job, bar, interrupted)) return interrupted ? 130 : 1;
   return JoinRuns(job, output) ? 0 : 1;
 }
 
@@ -374,13 +384,24 @@ int CaptureVideo(const std::string& output, double seconds, const CaptureSetting
   VideoJob job;
   job.fps = settings.fps;
   job.folder = folder;
-  job.runs = SplitFrames(frames, settings.jobs, VideoSkipCost);
+  // Half a second at least per run: each run starts an encoder and a key frame.
+  job.runs = CutRuns(frames, settings.jobs, std::max(1, settings.fps / 2));
+  job.workers = int(std::min<size_t>(size_t(settings.jobs), job.runs.size()));
   job.encoder.fps = settings.fps;
   job.encoder.lossless = settings.lossless;
-  if (job.runs.size() > 1) job.encoder.threads = std::max(1, UsableProcessors() / int(job.runs.size()));
+  if (job.workers > 1) job.encoder.threads = std::max(1, UsableProcessors() / job.workers);
+  job.nextRun = static_cast<std::atomic<int64_t>*>(MapShared(sizeof(std::atomic<int64_t>)));
+  if (!job.nextRun) {
+    Report(std::string("cannot share memory with the workers: ") + std::strerror(errno));
+    RemoveScratchFolder(folder);
+    if (created) std::remove(output.c_str());
+    return 1;
+  }
+  new (job.nextRun) std::atomic<int64_t>(0);
 
   const auto start = std::chrono::steady_clock::now();
   const int status = RenderVideo(job, output, frames);
+  UnmapShared(job.nextRun, sizeof(std::atomic<int64_t>));
   RemoveScratchFolder(folder);
   if (status != 0) {
     if (created) std::remove(output.c_str());
@@ -392,6 +413,6 @@ int CaptureVideo(const std::string& output, double seconds, const CaptureSetting
                "%s: %lld frames at %d fps, %.2f s of show, captured in %.1f s by %zu workers (%.2f x the show's "
                "length)\n",
                output == "-" ? "standard output" : output.c_str(), (long long)frames, settings.fps,
-               double(frames) / settings.fps, elapsed, job.runs.size(), elapsed * settings.fps / double(frames));
+               double(frames) / settings.fps, elapsed, size_t(job.workers), elapsed * settings.fps / double(frames));
   return 0;
 }

@@ -2,26 +2,22 @@
 #include "frame_split.h"
 
 #include <algorithm>
-#include <cmath>
 
-std::vector<FrameRange> SplitFrames(int64_t total, int jobs, double skipCost) {
+std::vector<FrameRange> CutRuns(int64_t total, int workers, int64_t minimum) {
   std::vector<FrameRange> runs;
-  if (total < 1 || jobs < 1) return runs;
-  const int64_t count = std::min<int64_t>(jobs, total);
-  const double r = std::clamp(skipCost, 0.0, 1.0);
-  // Worker i starting at a_i keeps n_i = n0 - r * a_i frames, so that r * a_i + n_i is the
-  // same for all; the starts then follow a_(i+1) = (1 - r) * a_i + n0, and n0 is chosen so
-  // that the last run ends at total.
-  const double n0 = r > 0 ? double(total) * r / (1.0 - std::pow(1.0 - r, double(count))) : double(total) / count;
-  double start = 0;
+  if (total < 1 || workers < 1) return runs;
+  if (workers == 1) return {{0, total}};
+  minimum = std::max<int64_t>(1, minimum);
   int64_t first = 0;
-  for (int64_t i = 0; i < count; ++i) {
-    start = (1.0 - r) * start + n0;
-    int64_t next = i + 1 == count ? total : std::llround(start);
-    // Every run keeps at least one frame and leaves one for each run after it.
-    next = std::clamp<int64_t>(next, first + 1, total - (count - 1 - i));
-    runs.push_back({first, next - first});
-    first = next;
+  while (first < total) {
+    const int64_t remaining = total - first;
+    // Half of an even share of what is left: the last runs taken are short, so the worker
+    // that takes one late finishes soon after the others.
+    int64_t count = std::max(minimum, (remaining + 2 * workers - 1) / (2 * workers));
+    // A remainder too short to be a run of its own joins this one.
+    if (remaining - count < minimum) count = remaining;
+    runs.push_back({first, count});
+    first += count;
   }
   return runs;
 }

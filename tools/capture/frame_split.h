@@ -1,6 +1,5 @@
 // How a capture's frames are shared among workers. Every worker starts the show at frame 0
-// and steps it, without drawing, to its first frame, so a later run carries a longer lead-in;
-// the splits below even out the workers' whole times, lead-in included.
+// and steps it, without drawing, to the first frame it keeps: cheap, but not free.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +10,11 @@ struct FrameRange {
   int64_t count;  // frames kept from there on, at least 1
 };
 
-// Splits frames [0, total) into at most jobs contiguous runs in order, later runs shorter.
-// skipCost is the cost of stepping over a frame, as a fraction of keeping one (0 to 1).
-// Empty when total or jobs is below 1.
-std::vector<FrameRange> SplitFrames(int64_t total, int jobs, double skipCost);
+// Cuts frames [0, total) into runs for workers that each take the next run not yet taken:
+// long runs first, shrinking towards the end so that the workers, however the machine's
+// load slows each one, finish close together. No run is shorter than minimum frames unless
+// the whole is; a single worker gets a single run. Empty when total or workers is below 1.
+std::vector<FrameRange> CutRuns(int64_t total, int workers, int64_t minimum);
 
 // Shares still frames (ascending, distinct) among at most jobs workers: the result holds,
 // for each worker in order, how many of the frames it takes, contiguous from the last

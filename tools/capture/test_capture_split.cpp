@@ -10,60 +10,50 @@
 
 namespace {
 
-struct SplitCase {
+struct CutCase {
   int64_t total;
-  int jobs;
-  double skipCost;
+  int workers;
+  int64_t minimum;
 };
 
-// The time of the slowest worker: the frames it steps over, at skipCost, plus those it keeps.
-double SlowestRun(const std::vector<FrameRange>& runs, double skipCost) {
-  double slowest = 0;
-  for (const FrameRange& run : runs) slowest = std::max(slowest, double(run.first) * skipCost + double(run.count));
-  return slowest;
-}
-
 TEST(CaptureSplit, RunsCoverEveryFrameOnceInOrder) {
-  const SplitCase cases[] = {{1, 1, 0.03}, {1, 15, 0.03}, {7, 3, 0.0},  {10, 10, 0.5},
-                             {4934, 15, 1.0 / 35}, {4934, 1, 0.03}, {100, 7, 1.0}, {5, 256, 0.2}};
-  for (const SplitCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.total << " frames, " << c.jobs << " jobs, skip " << c.skipCost);
-    const std::vector<FrameRange> runs = SplitFrames(c.total, c.jobs, c.skipCost);
-    ASSERT_EQ(int64_t(runs.size()), std::min<int64_t>(c.total, c.jobs));
+  const CutCase cases[] = {{1, 1, 30},  {1, 15, 30},   {7, 3, 1},    {10, 10, 1},  {4934, 15, 30},
+                           {4934, 1, 30}, {100, 7, 200}, {5, 256, 1}, {165, 4, 1}, {61, 2, 30}};
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.total << " frames, " << c.workers << " workers, at least " << c.minimum);
+    const std::vector<FrameRange> runs = CutRuns(c.total, c.workers, c.minimum);
+    ASSERT_FALSE(runs.empty());
     int64_t next = 0;
     for (const FrameRange& run : runs) {
       EXPECT_EQ(run.first, next);
-      EXPECT_GE(run.count, 1);
+      EXPECT_GE(run.count, std::min(c.minimum, c.total));
       next = run.first + run.count;
     }
     EXPECT_EQ(next, c.total);
+    if (c.workers == 1) {
+      EXPECT_EQ(runs.size(), 1u);
+    }
   }
 }
 
-TEST(CaptureSplit, LaterRunsAreShorterSoWorkersEndTogether) {
-  const SplitCase cases[] = {{4934, 15, 1.0 / 35}, {600, 4, 0.2}, {90, 3, 1.0 / 35}, {1000, 8, 0.0}};
-  for (const SplitCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.total << " frames, " << c.jobs << " jobs, skip " << c.skipCost);
-    const std::vector<FrameRange> runs = SplitFrames(c.total, c.jobs, c.skipCost);
-    double fastest = 1e300;
-    for (size_t i = 0; i < runs.size(); ++i) {
-      if (i > 0) {
-        EXPECT_LE(runs[i].count, runs[i - 1].count + 1);
-      }
-      fastest = std::min(fastest, double(runs[i].first) * c.skipCost + double(runs[i].count));
-    }
-    // Rounding each start to a whole frame moves a worker's time by at most about a frame.
-    EXPECT_LE(SlowestRun(runs, c.skipCost) - fastest, 2.0);
+TEST(CaptureSplit, RunsShrinkTowardsTheEndAndKeepEveryWorkerBusy) {
+  const CutCase cases[] = {{4934, 15, 30}, {600, 4, 1}, {165, 4, 1}, {100000, 8, 30}};
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.total << " frames, " << c.workers << " workers, at least " << c.minimum);
+    const std::vector<FrameRange> runs = CutRuns(c.total, c.workers, c.minimum);
+    EXPECT_GE(int64_t(runs.size()), int64_t(c.workers));
+    // Each run but the last (which may take in a short remainder) is no longer than the one
+    // before; the first holds no more than half an even share.
+    for (size_t i = 1; i + 1 < runs.size(); ++i) EXPECT_LE(runs[i].count, runs[i - 1].count);
+    EXPECT_LE(runs.front().count, (c.total + 2 * c.workers - 1) / (2 * c.workers));
+    // A late worker takes little: the last runs are near the minimum.
+    EXPECT_LT(runs.back().count, 2 * std::max<int64_t>(c.minimum, runs.front().count / 8));
   }
-  // Beside an even split, the balanced one finishes sooner once skipping costs something.
-  const std::vector<FrameRange> balanced = SplitFrames(4934, 15, 1.0 / 35);
-  const std::vector<FrameRange> even = SplitFrames(4934, 15, 0.0);
-  EXPECT_LT(SlowestRun(balanced, 1.0 / 35), SlowestRun(even, 1.0 / 35) - 50);
 }
 
 TEST(CaptureSplit, NothingToSplit) {
-  EXPECT_TRUE(SplitFrames(0, 4, 0.1).empty());
-  EXPECT_TRUE(SplitFrames(10, 0, 0.1).empty());
+  EXPECT_TRUE(CutRuns(0, 4, 30).empty());
+  EXPECT_TRUE(CutRuns(10, 0, 30).empty());
   EXPECT_TRUE(GroupStills({}, 4, 0.1).empty());
   EXPECT_TRUE(GroupStills({5}, 0, 0.1).empty());
 }
