@@ -75,9 +75,11 @@ void RenderFinishedBlocks() {
   int32_t playing = PlayingBlock();
   while (writeBlock != playing) {
     renderingBlock = 1;
-    RenderBlock();
+    // The queries move on before the finished block takes the entry of the block a
+    // ring later; otherwise they would report, for a moment, a position two seconds ahead.
     int32_t next = audibleBlock + 1;
     audibleBlock = next == RingBlockCount ? 0 : next;
+    RenderBlock();
     renderingBlock = 0;
   }
 }
@@ -159,14 +161,26 @@ bool StopSong(Song* song) {
   return true;
 }
 
+// Read again when the audible block moved meanwhile: the block read may have been
+// rendered over, for a ring later, between the two loads.
+static uint32_t AudibleEntry(std::atomic<uint8_t> SyncEntry::*field) {
+  int32_t block;
+  uint8_t value;
+  do {
+    block = audibleBlock;
+    value = syncTable[block].*field;
+  } while (block != audibleBlock);
+  return value;
+}
+
 uint32_t GetSongOrder(Song* song) {
   if (!song || !syncTable) return 0;
-  return syncTable[audibleBlock].order;
+  return AudibleEntry(&SyncEntry::order);
 }
 
 uint32_t GetSongRow(Song* song) {
   if (!song || !syncTable) return 0;
-  return syncTable[audibleBlock].row;
+  return AudibleEntry(&SyncEntry::row);
 }
 
 Song* PlayingSong() { return currentSong; }

@@ -4,7 +4,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "common/xm_writer.h"
@@ -241,6 +243,38 @@ TEST_F(Playback, TicksStartSamplesPerTickFramesApartAcrossBlocks) {
     }
     EXPECT_EQ(found, TickFrames(samplesPerTick, int64_t(blocks) * RingBlockFrames));
   }
+}
+
+// While the mixing thread re-renders finished blocks, a position query on another thread
+// must never see the entry of a block rendered for a ring later: that is about two
+// seconds ahead of what is heard, and a picture following it would jump.
+TEST_F(Playback, QueriesNeverRunAheadWhileBlocksAreRendered) {
+  Script({RingBlockFrames}, true);  // one tick per block: block b records row b
+  ASSERT_TRUE(PlaySong(&song));
+  std::atomic<int32_t> firstUnplayed{0};  // blocks played before the step under way
+  std::atomic<int32_t> lastPlaying{0};    // the block playing once the step is done
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> aheadSeen{0};
+  std::thread reader([&] {
+    while (!done) {
+      int32_t low = firstUnplayed;
+      uint32_t row = GetSongRow(&song);
+      int32_t high = lastPlaying;
+      // Rows wrap at 256; a step spans fewer blocks than the distance a ring ahead.
+      int32_t distance = int32_t((row - uint32_t(low)) & 255u);
+      if (distance > high - low + 1 && distance < 255) ++aheadSeen;
+    }
+  });
+  const int32_t step = 20;  // blocks per move of the device
+  for (int32_t played = 0; played < 200 * step; played += step) {
+    firstUnplayed = played;
+    lastPlaying = played + step;
+    if (!VirtualAudioAdvance(uint32_t(step) * RingBlockBytes, nullptr)) break;
+    ASSERT_TRUE(VirtualAudioSettle());
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(aheadSeen, 0);
 }
 
 // The device's byte count wraps at 2^32, which is not a multiple of the ring: playback
