@@ -331,6 +331,19 @@ bool MakeSoundTrack(const VideoJob& job, int64_t frames) {
   return ok;
 }
 
+// Where the join writes: beside the runs, to be renamed over the output once it is whole, so
+// that a failed join leaves a file that was there before as it was. Standard output, and a
+// name that is not a plain file (a device, a pipe), are written directly.
+std::string JoinTarget(const VideoJob& job, const std::string& output) {
+  std::error_code failure;
+  const auto kind = std::filesystem::status(output, failure).type();
+  if (output == "-" || (kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::not_found)) {
+    return output;
+  }
+  // The output's extension tells ffmpeg the container.
+  return job.folder + "/joined" + std::filesystem::path(output).extension().string();
+}
+
 bool JoinRuns(const VideoJob& job, const std::string& output) {
   std::vector<ConcatRun> runs;
   for (size_t i = 0; i < job.runs.size(); ++i) runs.push_back({RunName(int(i)), job.runs[i].count});
@@ -342,15 +355,22 @@ bool JoinRuns(const VideoJob& job, const std::string& output) {
       return false;
     }
   }
+  const std::string target = JoinTarget(job, output);
   ChildProcess join;
   std::string error;
-  if (!StartProgram(JoinArguments(ListPath(job), SoundPath(job), CaptureRate, output), false, false, join, error)) {
+  if (!StartProgram(JoinArguments(ListPath(job), SoundPath(job), CaptureRate, target), false, false, join, error)) {
     Report(error);
     return false;
   }
-  if (WaitForProgram(join) == 0) return true;
-  Report("ffmpeg failed to join the runs with the sound track");
-  return false;
+  if (WaitForProgram(join) != 0) {
+    Report("ffmpeg failed to join the runs with the sound track");
+    return false;
+  }
+  if (target != output && std::rename(target.c_str(), output.c_str()) != 0) {
+    Report("cannot write " + output + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 int RenderVideo(VideoJob& job, const std::string& output, int64_t frames) {

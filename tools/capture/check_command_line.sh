@@ -64,6 +64,13 @@ if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
   [ "$frames" = 5 ] || fail "the piped video holds '$frames' frames, not 5"
   grep -q moof "$work/piped.mp4" || fail "the piped video is not fragmented"
   grep -q 'standard output: 5 frames' "$work/err" || fail "no summary on stderr: $(cat "$work/err")"
+  # An existing file is replaced only by a finished video; a failed run leaves it as it was.
+  echo keep >"$work/old.xyz"
+  "$capture" --video "$work/old.xyz" --seconds 0.1 >/dev/null 2>"$work/err" && fail "a video in an unknown container was made"
+  [ "$(cat "$work/old.xyz")" = keep ] || fail "a failed capture changed the file it would have replaced"
+  echo junk >"$work/old.mp4"
+  "$capture" --video "$work/old.mp4" --seconds 0.1 >/dev/null 2>"$work/err" || fail "replacing a file failed: $(cat "$work/err")"
+  ffprobe -v error "$work/old.mp4" || fail "the replaced file is not a video"
   if command -v script >/dev/null; then
     # On a terminal, --video - is refused before anything runs.
     script -qec "$capture --video - --seconds 1" /dev/null >"$work/tty" 2>&1
