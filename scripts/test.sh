@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Fresh machine to green: installs what is missing, builds everything, runs every test.
+# Fresh machine to green: installs what is missing, builds every tree, runs each tree's CTest
+# suite (Linux with the Windows build under Wine, the web build against the Linux tree, the
+# unit tests under ASan and UBSan, playback under ThreadSanitizer, 60 s of each fuzz target),
+# then the comparison with peer players on real files. Every step runs; the exit status is
+# non-zero when any failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
-ctest --preset linux -j "$(nproc)" --timeout 900
-# The web build, tested against the native tree's programs.
-cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)"
-ctest --preset web -j "$(nproc)" --timeout 900
-# Sanitizer runs, the fuzzer and the comparison with peer players on real files.
-for extra in waveout tsan fuzz corpus; do
-  if [ -x "scripts/$extra.sh" ]; then
-    echo "== scripts/$extra.sh" >&2
-    "scripts/$extra.sh"
-  fi
+# The Windows tree first (the Linux tests run its programs), the Linux tree before the web one.
+presets=(linux web asan tsan fuzz)
+scripts/build.sh windows "${presets[@]}"
+failed=()
+for preset in "${presets[@]}"; do
+  echo "== ctest --preset $preset" >&2
+  ctest --preset "$preset" -j "$(nproc)" || failed+=("ctest --preset $preset")
 done
+# Fetches Debian packages and prints a table of figures: not a CTest case.
+echo "== scripts/corpus.sh" >&2
+scripts/corpus.sh || failed+=("scripts/corpus.sh")
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'failed: %s\n' "${failed[@]}" >&2
+  exit 1
+fi

@@ -141,6 +141,38 @@ wait_for_scene() {
   fail "the window showed no scene for 30 s"
 }
 
+# Photographs the window as NAME until the picture differs from the picture BEFORE (and is not
+# black), for at most 30 s; prints the new picture's path.
+wait_for_new_picture() {
+  local window=$1 before=$2 name=$3 deadline=$((SECONDS + 30)) shot
+  while [ $SECONDS -le $deadline ]; do
+    shot=$(shoot "$window" "$name")
+    "$E2E_CHECK" frames "$before" "$shot" >"$E2E_TMP/frames.log" && { echo "$shot"; return 0; }
+    sleep 0.05
+  done
+  fail "the window showed nothing new for 30 s: $(cat "$E2E_TMP/frames.log")"
+}
+
+# Waits until the capture being written holds SECONDS of sound to compare with the render,
+# for at most 120 s, then compares them: the exit status of "e2e_check audio".
+wait_for_sound() {
+  local capture=$1 render=$2 seconds=$3 deadline=$((SECONDS + 120)) status
+  while :; do
+    if [ -e "$capture" ]; then
+      status=0
+      "$E2E_CHECK" audio "$capture" "$render" "$seconds" >"$E2E_TMP/audio.log" 2>&1 || status=$?
+    else
+      status=3
+      echo "no capture at $capture yet" >"$E2E_TMP/audio.log"
+    fi
+    if [ $status != 3 ] || [ $SECONDS -gt $deadline ]; then break; fi
+    kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || break
+    sleep 0.2
+  done
+  cat "$E2E_TMP/audio.log"
+  return $status
+}
+
 window_gone() { ! xwininfo -id "$1" >/dev/null 2>&1; }
 
 # There is no window manager, so this does its part: the pointer moves over the window (Wine
@@ -179,12 +211,15 @@ expect_exit_code() {
 
 expect_exit_zero() { expect_exit_code 0 "$@"; }
 
-# Only a tree without the Windows build skips; the test command builds it first.
+# Only a tree configured without the Windows build skips; the test command builds it first.
+require_windows_program() {
+  [ -f "$1" ] || skip "no Windows program at '$1' (build the windows preset, then configure the linux preset)"
+}
+
 require_show() {
   case $1 in
     linux) [ -x "$QUILLMERE_LINUX" ] || fail "no Linux show at $QUILLMERE_LINUX" ;;
-    windows) [ -f "$QUILLMERE_WINDOWS" ] ||
-      skip "no Windows show at $QUILLMERE_WINDOWS (cmake --preset windows && cmake --build --preset windows)" ;;
+    windows) require_windows_program "$QUILLMERE_WINDOWS" ;;
   esac
 }
 

@@ -4,6 +4,7 @@
 # 0, 100 and 200 the colours, outlines, bar and text must be where they belong.
 source "$(dirname "$0")/lib.sh"
 platform=$1
+[ "$platform" = windows ] && require_windows_program "$WIN32_LOADING_PROBE"
 
 start_display
 prepare_platform "$platform"

@@ -1,7 +1,7 @@
 // quillmere-output-check FILE SECONDS: plays FILE for SECONDS through the platform's
 // own audio output, as the show does, then stops it. Built for the SDL platform with
-// the tools and cross-built for waveOut by scripts/waveout.sh; with SDL's disk driver,
-// or Wine on an ALSA file device, the output's bytes land in a file, to be compared
+// the tools and cross-built for waveOut in the windows tree (tests/wine); with SDL's disk
+// driver, or Wine on an ALSA file device, the output's bytes land in a file, to be compared
 // with quillmere-xm render.
 #include <cstdio>
 #include <cstdlib>
