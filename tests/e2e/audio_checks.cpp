@@ -70,7 +70,7 @@ int CheckAudio(const char* capturePath, const char* referencePath, double second
   printf("capture %.2f s, first sound at %.3f s; reference %.2f s, first sound at %.3f s\n",
          double(capture.size()) / rate, double(captureOnset) / rate, double(reference.size()) / rate,
          double(referenceOnset) / rate);
-  if (captureOnset < 0) return printf("the capture is silent\n"), 1;
+  if (captureOnset < 0) return printf("the capture is silent\n"), 3;
   if (referenceOnset < 0) return printf("the reference is silent\n"), 2;
 
   // Line up by the onsets, then take the best lag near that over the first half second.
@@ -90,7 +90,7 @@ int CheckAudio(const char* capturePath, const char* referencePath, double second
   if (long(reference.size()) - start < available) available = long(reference.size()) - start;
   if (available < wanted) {
     printf("only %.2f s can be compared, wanted %.2f s\n", double(available) / rate, seconds);
-    return 1;
+    return 3;
   }
   Comparison result = Compare(capture, reference, start, bestLag, wanted);
   double ratio = result.referenceLevel > 0 ? result.captureLevel / result.referenceLevel : 0;

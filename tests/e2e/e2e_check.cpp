@@ -5,7 +5,8 @@
 //   e2e_check frames SHOT.ppm SHOT.ppm...   the running show: not black, moving
 //   e2e_check audio CAPTURE.raw REFERENCE.wav SECONDS   the captured sound against a render of the song
 //   e2e_check embeds PROGRAM.exe SONG.xm    the song carried inside the Windows executable
-// Each prints what it measured and exits 0 when the check holds, 1 when it does not, 2 on bad input.
+// Each prints what it measured and exits 0 when the check holds, 1 when it does not, 2 on bad input
+// (audio: 3 while the capture is silent or too short).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -30,30 +30,28 @@ grep -q "minimum size: 1280 by 720" <<<"$hints" && grep -q "maximum size: 1280 b
 # at first there: a frame that misses the song's row 0 does not set the scene up.
 opening=$(wait_for_scene "$window" opening)
 "$E2E_CHECK" opening "$opening" || fail "the show does not open on its first scene"
-sleep 2
-shots=()
-for i in 1 2 3 4 5; do
-  shots+=("$(shoot "$window" "shot$i")")
-  sleep 0.5
-done
+# Five pictures, each taken once the window shows something new since the one before.
+shots=("$(shoot "$window" shot1)")
+for i in 2 3 4 5; do shots+=("$(wait_for_new_picture "$window" "${shots[-1]}" "shot$i")"); done
 "$E2E_CHECK" frames "${shots[@]}" || fail "the pictures do not move"
 
-sleep 4
+# The show plays on until the capture holds the seconds the sound is compared over.
+"$QUILLMERE_XM" render "$QUILLMERE_SONG" -o "$E2E_TMP/song.wav" --seconds 12 >"$E2E_TMP/render.log" 2>&1 ||
+  fail "quillmere-xm could not render the song: $(cat "$E2E_TMP/render.log")"
+sound=$E2E_TMP/sound.raw
+wait_for_sound "$sound" "$E2E_TMP/song.wav" 5 || fail "the sound is not the song's"
+
 press_over "$window" Escape
 expect_exit_zero 30 "Escape"
 window_gone "$id" || fail "the window is still there after the show ended"
 
-sound=$E2E_TMP/sound.raw
-[ -s "$sound" ] || fail "no sound was played"
-"$QUILLMERE_XM" render "$QUILLMERE_SONG" -o "$E2E_TMP/song.wav" --seconds 12 >"$E2E_TMP/render.log" 2>&1 ||
-  fail "quillmere-xm could not render the song: $(cat "$E2E_TMP/render.log")"
-"$E2E_CHECK" audio "$sound" "$E2E_TMP/song.wav" 5 || fail "the sound is not the song's"
-
-# Closing the window the way a window manager's close button does ends the show as well.
+# Closing the window the way a window manager's close button does ends the show as well,
+# once it is under way.
 rm -f "$sound"
 start_show_and_answer "$platform" no
 window=$(wait_for_window Quillmere 640 100000 60)
-sleep 2
+window=$(settled_window "${window%% *}")
+wait_for_scene "$window" running >/dev/null
 "$E2E_CLOSE_WINDOW" "${window%% *}" || fail "could not ask the window to close"
 expect_exit_zero 30 "closing the window"
 echo "PASS: $platform show"
