@@ -3,6 +3,9 @@
 # disk audio driver, hold the very samples that quillmere-xm render writes, for their
 # first seconds: from the start, from a later order, and with a channel muted, which is
 # also the song without that channel's notes. Ctrl-C ends play with status 130.
+# Nothing here is timed by the clock: play stops after its --seconds of sound, and the
+# output check plays until its recording holds enough. SDL's disk driver is let run at
+# about twice real time, which the player's ring of two seconds stays well ahead of.
 # Usage: play_matches_render.sh QUILLMERE_XM OUTPUT_CHECK PLAY_FIXTURE
 set -euo pipefail
 here=$(dirname "$0")
@@ -12,6 +15,8 @@ fixture=$3
 seconds=3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The disk driver's wait in milliseconds per 512-frame buffer (11.6 ms of sound).
+export SDL_DISKAUDIODELAY=5
 song=$tmp/song.xm
 "$fixture" "$song"
 "$fixture" "$tmp/without2.xm" without 2
@@ -69,7 +74,12 @@ interrupted=0
 wait "$player" || interrupted=$?
 [ "$interrupted" -eq 130 ] || fail "play ended by SIGINT exits with $interrupted, not 130"
 
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/output.raw" "$check" "$song" $((seconds + 1)) 2>"$tmp/output.log" ||
-  { cat "$tmp/output.log" >&2; exit 1; }
-bash "$here/compare_recording.sh" "SDL platform output" "$tmp/whole.raw" "$tmp/output.raw" $seconds || status=1
+# Asked to play far longer than it takes; stopped once the recording holds enough.
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/output.raw" "$check" "$song" 600 2>"$tmp/output.log" &
+output=$!
+bash "$here/compare_recording.sh" "SDL platform output" "$tmp/whole.raw" "$tmp/output.raw" $seconds $output ||
+  { status=1; cat "$tmp/output.log" >&2; }
+# SDL turns SIGTERM into a quit event that the check does not read.
+kill -KILL "$output" 2>/dev/null || true
+wait "$output" 2>/dev/null || true
 exit $status
