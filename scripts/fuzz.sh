@@ -11,7 +11,7 @@ forks=${FUZZ_FORKS:-2}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 6 >/dev/null
 work=$root/build/fuzz/tests/fuzz
-export QUILLMERE_SONG=$root/src/data/song.xm QUILLMERE_CORPUS_FILES=$root/build/corpus/files
+export QUILLMERE_SONG=$root/src/data/song.xm QUILLMERE_CORPUS_FILES=${QUILLMERE_CORPUS_FILES:-$root/build/corpus/files}
 pids=()
 for target in fuzz_load fuzz_play; do
   bash tests/fuzz/run_fuzzer.sh "$work/$target" "$work/write_seeds" "$work/$target.work" -max_total_time="$seconds" \
