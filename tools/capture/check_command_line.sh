@@ -80,22 +80,41 @@ if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
   fi
 fi
 
-if command -v ffmpeg >/dev/null; then
-  # Interrupted while the workers draw, it ends with 130 and leaves nothing behind.
-  "$capture" --video "$work/stopped.mp4" --seconds 60 --jobs 2 >/dev/null 2>"$work/err" &
+# Starts a minute's video into $work/NAME in the background (its id in $id) and returns once
+# a worker has begun encoding, or fails after 120 s.
+start_long_video() {
+  "$capture" --video "$work/$1" --seconds 60 --jobs 2 >/dev/null 2>"$work/err" &
   id=$!
-  waited=0
+  local waited=0
   until compgen -G "$work/.quillmere-capture-*/run0.mp4" >/dev/null || [ "$waited" -ge 1200 ]; do
     sleep 0.1
     waited=$((waited + 1))
   done
   [ "$waited" -lt 1200 ] || fail "no worker began encoding within 120 s"
-  kill -INT "$id"
+}
+
+# Ends as a failed capture must: with status $2 ($3), leaving neither $1 nor the scratch folder.
+check_failed_video() {
   wait "$id"
-  status=$?
-  [ "$status" = 130 ] || fail "an interrupted capture ended with $status, not 130: $(cat "$work/err")"
-  [ -e "$work/stopped.mp4" ] && fail "an interrupted capture left its output"
-  compgen -G "$work/.quillmere-capture-*" >/dev/null && fail "an interrupted capture left its scratch folder"
+  local status=$?
+  [ "$status" = "$2" ] || fail "$3 ended with $status, not $2: $(cat "$work/err")"
+  [ -e "$work/$1" ] && fail "$3 left its output"
+  compgen -G "$work/.quillmere-capture-*" >/dev/null && fail "$3 left its scratch folder"
+}
+
+if command -v ffmpeg >/dev/null; then
+  # Interrupted while the workers draw, it ends with 130 and leaves nothing behind.
+  start_long_video stopped.mp4
+  kill -INT "$id"
+  check_failed_video stopped.mp4 130 "an interrupted capture"
+
+  # A worker killed from outside fails the capture, which says so and cleans up.
+  start_long_video killed.mp4
+  # The capture's own children are its workers.
+  worker="$(cut -d' ' -f1 "/proc/$id/task/$id/children" 2>/dev/null)"
+  [ -n "$worker" ] && kill -KILL "$worker"
+  check_failed_video killed.mp4 1 "a capture whose worker was killed"
+  grep -q 'a worker was ended by signal 9' "$work/err" || fail "a killed worker was not reported: $(cat "$work/err")"
 fi
 
 [ "$failures" = 0 ] || exit 1

@@ -105,6 +105,12 @@ bool RunWorkers(int count, WorkerTask task, void* context, ProgressBar& bar, boo
       worker.finished = true;
       --running;
       const bool succeeded = ended == worker.id && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      // A worker that fails says why itself; one that a signal ends cannot.
+      if (!stopping && ended == worker.id && WIFSIGNALED(status)) {
+        bar.Break();
+        std::fprintf(stderr, "quillmere-capture: a worker was ended by signal %d (%s)\n", WTERMSIG(status),
+                     strsignal(WTERMSIG(status)));
+      }
       if (!succeeded && !stopping) {
         ok = false;
         stopping = true;
