@@ -80,10 +80,10 @@ if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
   fi
 fi
 
-# Starts a minute's video into $work/NAME in the background (its id in $id) and returns once
-# a worker has begun encoding, or fails after 120 s.
+# Starts a long video (ten minutes) into $work/NAME in the background (its id in $id) and
+# returns once a worker has begun encoding, or fails after 120 s.
 start_long_video() {
-  "$capture" --video "$work/$1" --seconds 60 --jobs 2 >/dev/null 2>"$work/err" &
+  "$capture" --video "$work/$1" --seconds 600 --jobs 2 >/dev/null 2>"$work/err" &
   id=$!
   local waited=0
   until compgen -G "$work/.quillmere-capture-*/run0.mp4" >/dev/null || [ "$waited" -ge 1200 ]; do
@@ -115,6 +115,27 @@ if command -v ffmpeg >/dev/null; then
   [ -n "$worker" ] && kill -KILL "$worker"
   check_failed_video killed.mp4 1 "a capture whose worker was killed"
   grep -q 'a worker was ended by signal 9' "$work/err" || fail "a killed worker was not reported: $(cat "$work/err")"
+
+  # With the capture itself killed outright, its workers stop instead of drawing on.
+  start_long_video orphaned.mp4
+  workers="$(cat "/proc/$id/task/$id/children" 2>/dev/null)"
+  kill -KILL "$id"
+  wait "$id" 2>/dev/null
+  # A worker is gone once its process is, or is a zombie waiting to be reaped.
+  running() {
+    local worker
+    for worker in $workers; do
+      [ -r "/proc/$worker/stat" ] && [ "$(cut -d' ' -f3 "/proc/$worker/stat" 2>/dev/null)" != Z ] && return 0
+    done
+    return 1
+  }
+  waited=0
+  while running && [ "$waited" -lt 600 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  running && fail "workers went on for 60 s after the capture was killed"
+  [ -n "$workers" ] || fail "the killed capture had no workers to look at"
 fi
 
 [ "$failures" = 0 ] || exit 1

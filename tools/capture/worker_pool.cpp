@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ struct Worker {
 };
 
 struct TaskCall {
+  pid_t parent;
   WorkerTask task;
   int index;
   std::atomic<int64_t>* done;
@@ -38,6 +40,10 @@ int RunTask(void* call) {
   // The parent's handlers are for the parent: a worker ends at once when told to.
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
+  // A parent killed outright cannot stop its workers: they stop themselves instead of
+  // drawing on for no one. The parent may already be gone by the time this is set.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != static_cast<TaskCall*>(call)->parent) return 1;
   const TaskCall& task = *static_cast<TaskCall*>(call);
   return task.task(task.index, *task.done, task.context);
 }
@@ -74,7 +80,7 @@ bool RunWorkers(int count, WorkerTask task, void* context, ProgressBar& bar, boo
   std::vector<TaskCall> calls(static_cast<size_t>(count));
   bool ok = true;
   for (int i = 0; i < count && ok; ++i) {
-    calls[size_t(i)] = {task, i, &done[i], context};
+    calls[size_t(i)] = {getpid(), task, i, &done[i], context};
     workers[size_t(i)].id = ForkWorker(RunTask, &calls[size_t(i)]);
     if (workers[size_t(i)].id < 0) {
       std::fprintf(stderr, "quillmere-capture: cannot start a worker: %s\n", std::strerror(errno));
