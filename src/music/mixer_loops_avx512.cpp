@@ -9,7 +9,9 @@
 #if defined(__x86_64__) && defined(__linux__)
 
 // GCC 12 warns of the unset vectors inside its own AVX-512 intrinsics.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 
 #include <cstring>
