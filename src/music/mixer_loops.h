@@ -9,6 +9,8 @@
 
 // Adds frames stereo frames of data, read from position (32.32) onwards by step (negative
 // backward), times the constant gains into out. Returns the position after the stretch.
+// Each frame interpolates the one at its position and the next; a form may load up to
+// seven frames past the highest one read, which the guard frames after a sample cover.
 using SteadyLoop = int64_t (*)(float* out, int32_t frames, const int16_t* data, int64_t position, int64_t step,
                                float gainLeft, float gainRight);
 
@@ -76,32 +78,35 @@ inline int64_t ReadAfter(int64_t read, int64_t stride, int32_t frames) {
 
 // Mixes frames one by one from read on, each gain growing by its step after every frame
 // (constant gains have steps of zero, and adding zero leaves a gain as it is); leaves the
-// gains reached in left and right.
-[[gnu::noinline]] inline void MixOneByOne(float* out, int32_t frames, const int16_t* data, int64_t read, int64_t stride, float& left,
-                        float& right, float stepLeft, float stepRight) {
+// gains reached in left and right and returns the read position after the last frame.
+[[gnu::noinline]] inline int64_t MixOneByOne(float* out, int32_t frames, const int16_t* data, int64_t read,
+                                             int64_t stride, float& left, float& right, float stepLeft,
+                                             float stepRight) {
   float gainLeft = left, gainRight = right;
-  for (; frames > 0; --frames, out += 2, read += stride) {
+  for (; frames > 0; --frames, out += 2, read = ReadAfter(read, stride, 1)) {
     AddFrame(out, Interpolate(data, read), gainLeft, gainRight);
     gainLeft += stepLeft;
     gainRight += stepRight;
   }
   left = gainLeft;
   right = gainRight;
+  return read;
 }
 
-// One stretch in a wide form: passes(out, frames, data, firstRead, stride, left, right,
-// stepLeft, stepRight) mixes the whole passes that fit, returns how many frames they
-// took and leaves the gains reached; the frames left over go one by one.
+// One stretch in a wide form: passes(out, frames, data, read, stride, left, right,
+// stepLeft, stepRight) mixes the whole passes that fit from read on, returns how many
+// frames they took, moves read past them and leaves the gains reached; the frames left
+// over go one by one.
 template <class Passes>
 inline int64_t MixStretch(Passes passes, float* out, int32_t frames, const int16_t* data, int64_t position,
                           int64_t step, float& left, float& right, float stepLeft, float stepRight) {
   if (frames <= 0) return position;
   const int64_t stride = EvenStride(step);
-  const int64_t first = FirstRead(position);
-  const int32_t done = passes(out, frames, data, first, stride, left, right, stepLeft, stepRight);
-  MixOneByOne(out + 2 * done, frames - done, data, ReadAfter(first, stride, done), stride, left, right, stepLeft,
-              stepRight);
-  return PositionAfter(ReadAfter(first, stride, frames - 1), step);
+  int64_t read = FirstRead(position);
+  const int32_t done = passes(out, frames, data, read, stride, left, right, stepLeft, stepRight);
+  read = MixOneByOne(out + 2 * done, frames - done, data, read, stride, left, right, stepLeft, stepRight);
+  // The last frame read one stride back.
+  return PositionAfter(ReadAfter(read, -stride, 1), step);
 }
 
 }  // namespace mixer_frame

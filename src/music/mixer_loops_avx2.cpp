@@ -167,11 +167,12 @@ template <class Gains>
 // The whole passes of a stretch, for MixStretch.
 template <class Gains>
 struct Passes {
-  [[MIXER_AVX2]] int32_t operator()(float* out, int32_t frames, const int16_t* data, int64_t read, int64_t stride,
+  [[MIXER_AVX2]] int32_t operator()(float* out, int32_t frames, const int16_t* data, int64_t& read, int64_t stride,
                                     float& left, float& right, float stepLeft, float stepRight) const {
     Gains gains(left, right, stepLeft, stepRight);
     const int32_t done = MixAllPasses(out, frames, data, read, stride, gains);
     gains.Reached(left, right);
+    read = ReadAfter(read, stride, done);
     return done;
   }
 };

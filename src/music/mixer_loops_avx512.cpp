@@ -2,6 +2,7 @@
 // read positions step together in 64-bit lanes. At a step of at most two frames the
 // eight frames and the ones after them lie within sixteen: one load brings them and one
 // word permutation picks each frame with the next; faster voices load frame by frame.
+// A pass reads no further than seven frames past the highest frame its stretch reads.
 // Built into x86-64 Linux programs only and chosen at run time. FMA is never enabled, so
 // every product is rounded before its sum, as in the other forms.
 #include "music/mixer_loops.h"
@@ -32,24 +33,21 @@ constexpr int64_t WindowStride = int64_t(2) << 32;  // the fastest step the wind
                            int64_t(r + 6 * s), int64_t(r + 3 * s), int64_t(r + 7 * s));
 }
 
-// The frame indices (high halves) and the 31-bit fractions of the eight positions.
-struct Split {
-  __m256i indices;
-  __m256i fractions;
-};
-
-[[MIXER_AVX512]] inline Split SplitPositions(__m512i positions) {
-  const __m512i halves = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10, 12, 14);
-  const __m512i split = _mm512_permutexvar_epi32(halves, positions);
-  return {_mm512_castsi512_si256(split), _mm256_srli_epi32(_mm512_extracti64x4_epi64(split, 1), 1)};
+// The frame indices (high halves) of the eight positions.
+[[MIXER_AVX512]] inline __m256i FrameIndices(__m512i positions) {
+  return _mm512_cvtepi64_epi32(_mm512_srli_epi64(positions, 32));
 }
 
 // Each frame with the next as one 32-bit word (frame in the low half), the frames taken
-// from sixteen loaded from lowest on: only the frames up to highest + 1 are read.
+// from sixteen loaded from lowest on. All sixteen are loaded where that stays within the
+// seven frames after the highest one the stretch reads (top), which the guard frames
+// after a sample cover; nearer a sample's end, only those up to highest + 1.
 [[MIXER_AVX512]] inline __m256i PairsFromWindow(const int16_t* data, __m256i indices, int32_t lowest,
-                                                int32_t highest) {
-  const __mmask16 needed = __mmask16((1u << (highest + 2 - lowest)) - 1);
-  const __m256i window = _mm256_maskz_loadu_epi16(needed, data + lowest);
+                                                int32_t highest, int32_t top) {
+  const __m256i window =
+      lowest + 8 <= top
+          ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + lowest))
+          : _mm256_maskz_loadu_epi16(__mmask16((1u << (highest + 2 - lowest)) - 1), data + lowest);
   const __m256i at = _mm256_sub_epi32(indices, _mm256_set1_epi32(lowest));
   const __m256i words = _mm256_or_si256(at, _mm256_slli_epi32(_mm256_add_epi32(at, _mm256_set1_epi32(1)), 16));
   return _mm256_permutexvar_epi16(words, window);
@@ -59,12 +57,18 @@ struct Split {
   return _mm256_i32gather_epi32(reinterpret_cast<const int*>(data), indices, 2);
 }
 
-// frame + fraction * 2^-31 * (next - frame) for the eight frames, each step exact in double.
-[[MIXER_AVX512]] inline __m512d InterpolateEight(__m256i pairs, __m256i fractions) {
+// frame + fraction * 2^-31 * (next - frame) for the eight frames. The fraction comes as
+// 1 + fraction * 2^-31, its 31 bits put straight under the exponent of 1.0, and the value
+// as (frame - diff) + that * diff: the product has 49 bits and the sum is the value
+// itself, so both are exact, as in every form.
+[[MIXER_AVX512]] inline __m512d InterpolateEight(__m256i pairs, __m512i positions) {
   const __m256i base = _mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 16);
   const __m256i diff = _mm256_sub_epi32(_mm256_srai_epi32(pairs, 16), base);
-  const __m512d scaled = _mm512_mul_pd(_mm512_cvtepi32_pd(fractions), _mm512_set1_pd(1.0 / 2147483648.0));
-  return _mm512_add_pd(_mm512_cvtepi32_pd(base), _mm512_mul_pd(scaled, _mm512_cvtepi32_pd(diff)));
+  const __m512i oneBits = _mm512_set1_epi64(0x3FF0000000000000);
+  const __m512d onePlusFraction =
+      _mm512_castsi512_pd(_mm512_or_si512(_mm512_srli_epi64(_mm512_slli_epi64(positions, 32), 12), oneBits));
+  return _mm512_add_pd(_mm512_cvtepi32_pd(_mm256_sub_epi32(base, diff)),
+                       _mm512_mul_pd(onePlusFraction, _mm512_cvtepi32_pd(diff)));
 }
 
 // Adds four frames' values (each twice, left and right) times their gains to out.
@@ -110,20 +114,22 @@ template <bool Window, class Gains>
                                           int64_t stride, Gains& gains) {
   __m512i positions = FirstPositions(read, stride);
   const __m512i advance = _mm512_set1_epi64(int64_t(uint64_t(stride) * 8));
-  // The first and last frame of a pass, whichever way the voice moves.
+  // The first and last frame of a pass, whichever way the voice moves, and the highest
+  // frame index the stretch reads.
   uint64_t first = uint64_t(read), last = uint64_t(ReadAfter(read, stride, 7));
+  const int32_t top = int32_t((stride >= 0 ? ReadAfter(read, stride, frames - 1) : read) >> 32);
   const uint64_t passStride = uint64_t(stride) * 8;
   int32_t done = 0;
   for (; frames - done >= 8; done += 8, out += 16) {
-    const Split split = SplitPositions(positions);
+    const __m256i indices = FrameIndices(positions);
     __m256i pairs;
     if (Window) {
       const int32_t a = int32_t(first >> 32), b = int32_t(last >> 32);
-      pairs = stride >= 0 ? PairsFromWindow(data, split.indices, a, b) : PairsFromWindow(data, split.indices, b, a);
+      pairs = stride >= 0 ? PairsFromWindow(data, indices, a, b, top) : PairsFromWindow(data, indices, b, a, top);
     } else {
-      pairs = PairsOneByOne(data, split.indices);
+      pairs = PairsOneByOne(data, indices);
     }
-    const __m512d values = InterpolateEight(pairs, split.fractions);
+    const __m512d values = InterpolateEight(pairs, positions);
     __m512d gainsFirst, gainsSecond;
     gains.Next(gainsFirst, gainsSecond);
     AddFourFrames(out, _mm512_unpacklo_pd(values, values), gainsFirst);
@@ -147,11 +153,12 @@ template <class Gains>
 // The whole passes of a stretch, for MixStretch.
 template <class Gains>
 struct Passes {
-  [[MIXER_AVX512]] int32_t operator()(float* out, int32_t frames, const int16_t* data, int64_t read, int64_t stride,
+  [[MIXER_AVX512]] int32_t operator()(float* out, int32_t frames, const int16_t* data, int64_t& read, int64_t stride,
                                       float& left, float& right, float stepLeft, float stepRight) const {
     Gains gains(left, right, stepLeft, stepRight);
     const int32_t done = MixAllPasses(out, frames, data, read, stride, gains);
     gains.Reached(left, right);
+    read = ReadAfter(read, stride, done);
     return done;
   }
 };

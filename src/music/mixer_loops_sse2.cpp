@@ -46,6 +46,40 @@ namespace {
   _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(first), _mm_cvtpd_ps(second)));
 }
 
+// The interpolated values of four frames whose pairs and fractions fill the lanes, as
+// two vectors of two: frame + fraction * 2^-31 * (next - frame), each step exact.
+[[MIXER_INLINE]] inline void InterpolateFour(__m128i pairs, __m128i fractions, __m128d& first, __m128d& second) {
+  const __m128i base = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+  const __m128i diff = _mm_sub_epi32(_mm_srai_epi32(pairs, 16), base);
+  const __m128d scale = _mm_set1_pd(1.0 / 2147483648.0);
+  first = _mm_add_pd(_mm_cvtepi32_pd(base), _mm_mul_pd(_mm_mul_pd(_mm_cvtepi32_pd(fractions), scale),
+                                                         _mm_cvtepi32_pd(diff)));
+  second = _mm_add_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(base, base)),
+                      _mm_mul_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(fractions, fractions)), scale),
+                                 _mm_cvtepi32_pd(_mm_unpackhi_epi64(diff, diff))));
+}
+
+[[MIXER_INLINE]] inline __m128i FourLanes(__m128i a, __m128i b, __m128i c, __m128i d) {
+  return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+}
+
+[[MIXER_INLINE]] inline __m128i LowHalf(uint64_t read) { return _mm_cvtsi32_si128(int32_t(uint32_t(read))); }
+
+template <class Gains>
+[[MIXER_INLINE]] inline void MixFourFrames(float* out, const int16_t* data, uint64_t read, uint64_t stride,
+                                           Gains& gains) {
+  const uint64_t r1 = read + stride, r2 = r1 + stride, r3 = r2 + stride;
+  const __m128i pairs = FourLanes(LoadFramePair(data, read), LoadFramePair(data, r1), LoadFramePair(data, r2),
+                                  LoadFramePair(data, r3));
+  const __m128i fractions = _mm_srli_epi32(FourLanes(LowHalf(read), LowHalf(r1), LowHalf(r2), LowHalf(r3)), 1);
+  __m128d first, second;
+  InterpolateFour(pairs, fractions, first, second);
+  const __m128d g0 = gains.Next(), g1 = gains.Next();
+  AddTwoFrames(out, first, g0, g1);
+  const __m128d g2 = gains.Next(), g3 = gains.Next();
+  AddTwoFrames(out + 4, second, g2, g3);
+}
+
 // Interpolates the two frames at read and read + stride and adds them with the gains of
 // each frame (left, right as doubles), which Gains hands out in order.
 template <class Gains>
@@ -85,29 +119,34 @@ struct RampedGains {
 };
 
 // The whole passes of a stretch, for MixStretch.
-template <class Gains>
+template <class Gains, int Frames>
 struct Passes {
-  int32_t operator()(float* out, int32_t frames, const int16_t* data, int64_t first, int64_t stride, float& left,
+  int32_t operator()(float* out, int32_t frames, const int16_t* data, int64_t& first, int64_t stride, float& left,
                      float& right, float stepLeft, float stepRight) const {
     Gains gains(left, right, stepLeft, stepRight);
     int32_t done = 0;
     uint64_t read = uint64_t(first);
-    for (; frames - done >= 2; done += 2, out += 4, read += 2 * uint64_t(stride)) {
-      MixTwoFrames(out, data, read, uint64_t(stride), gains);
+    for (; frames - done >= Frames; done += Frames, out += 2 * Frames, read += Frames * uint64_t(stride)) {
+      if (Frames == 4) {
+        MixFourFrames(out, data, read, uint64_t(stride), gains);
+      } else {
+        MixTwoFrames(out, data, read, uint64_t(stride), gains);
+      }
     }
     gains.Reached(left, right);
+    first = int64_t(read);
     return done;
   }
 };
 
 int64_t MixSteadySse2(float* out, int32_t frames, const int16_t* data, int64_t position, int64_t step,
                       float gainLeft, float gainRight) {
-  return MixStretch(Passes<SteadyGains>(), out, frames, data, position, step, gainLeft, gainRight, 0.0f, 0.0f);
+  return MixStretch(Passes<SteadyGains, 4>(), out, frames, data, position, step, gainLeft, gainRight, 0.0f, 0.0f);
 }
 
 int64_t MixRampedSse2(float* out, int32_t frames, const int16_t* data, int64_t position, int64_t step,
                       float& gainLeft, float& gainRight, float stepLeft, float stepRight) {
-  return MixStretch(Passes<RampedGains>(), out, frames, data, position, step, gainLeft, gainRight, stepLeft,
+  return MixStretch(Passes<RampedGains, 2>(), out, frames, data, position, step, gainLeft, gainRight, stepLeft,
                     stepRight);
 }
 

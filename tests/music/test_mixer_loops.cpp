@@ -105,7 +105,7 @@ TEST_P(MixerLoopsTest, EveryStretchLengthAndStepMatchesTheFrameByFrameRule) {
 }
 
 // A sample whose guard frames end where the process's memory ends: a loop that read past
-// them, for instance a whole window loaded beyond the last frame it needs, would fault.
+// them, for instance a whole window loaded too near the sample's end, would fault.
 TEST_P(MixerLoopsTest, ReadsNothingPastTheGuardFramesAfterASample) {
   const MixerLoops& loops = *GetParam();
   const size_t page = size_t(sysconf(_SC_PAGESIZE));
@@ -126,6 +126,9 @@ TEST_P(MixerLoopsTest, ReadsNothingPastTheGuardFramesAfterASample) {
       {int64_t(length - 39) * Frame, Frame - 2, 40},      // at about one frame per frame
       {int64_t(length) * Frame, -(Frame / 4), 40},        // leaving it backward
       {int64_t(length) * Frame + 0xFFFFFFFE, -2, 40},     // all but on the guard frame
+      {int64_t(length - 7) * Frame, Frame, 8},            // one pass ending on the end frame
+      {int64_t(length - 15) * Frame, Frame, 16},          // two passes, the second ending there
+      {int64_t(length) * Frame, -Frame, 8},               // one pass leaving it backward
   };
   for (const Case& c : cases) {
     const std::vector<float> zeros(2 * size_t(c.frames), 0.0f);
