@@ -16,11 +16,11 @@
 #include "music/channels.h"
 #include "music/mixer.h"
 #include "music/mixer_loops.h"
+#include "platform/audio_output.h"
 
 namespace {
 
-constexpr int OutputRate = 44100;
-constexpr int TickFrames = 882;  // one tick at 125 beats per minute
+constexpr int TickFrames = OutputRate * 5 / (2 * 125);  // one tick at 125 beats per minute
 
 struct Options {
   double seconds = 10.0;
