@@ -36,31 +36,21 @@ skip() {
   exit 77
 }
 
-# A display number that no other X server holds; Xvfb itself refuses one that is taken,
-# so a lost race only costs another try.
+# A private X server on a display number it chooses itself: Xvfb takes the first number whose
+# lock it wins and writes it to the given descriptor once it accepts connections, so tests
+# started side by side never share a server.
 start_display() {
-  local number
-  for number in $(seq $((100 + RANDOM % 400)) 600); do
-    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
-    Xvfb ":$number" -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp -noreset \
-      >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    local i
-    for i in $(seq 50); do
-      if ! kill -0 "$E2E_XVFB_PID" 2>/dev/null; then break; fi
-      # The answer may come from another server that holds the number, before ours gives up.
-      if xdpyinfo -display ":$number" >/dev/null 2>&1 && sleep 0.3 && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
-        export DISPLAY=":$number"
-        echo "display $DISPLAY (Xvfb $E2E_XVFB_PID)"
-        return 0
-      fi
-      sleep 0.1
-    done
-    kill "$E2E_XVFB_PID" 2>/dev/null
-    wait "$E2E_XVFB_PID" 2>/dev/null || true
-    E2E_XVFB_PID=""
+  local number_file=$E2E_TMP/display deadline=$((SECONDS + 60))
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp -noreset \
+    3>"$number_file" >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  until grep -q '^[0-9][0-9]*$' "$number_file" 2>/dev/null; do
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || fail "Xvfb ended before it took a display: $(tail -5 "$E2E_TMP/xvfb.log")"
+    [ $SECONDS -le $deadline ] || fail "Xvfb took no display within 60 s"
+    sleep 0.1
   done
-  fail "no X display could be started"
+  export DISPLAY=":$(cat "$number_file")"
+  echo "display $DISPLAY (Xvfb $E2E_XVFB_PID)"
 }
 
 display_dimensions() { xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p'; }
