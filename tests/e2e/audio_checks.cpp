@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "common/sound_file.h"
+#include "platform/audio_output.h"
 
 namespace {
 
-constexpr int rate = 44100;
+constexpr int rate = OutputRate;
 constexpr int audibleThreshold = 64;  // a sample this far from zero is sound, not dither or silence
 constexpr int refineFrames = 4096;    // how far either side of the onsets the best lag is sought
 constexpr double minimumCorrelation = 0.9;
@@ -27,7 +28,7 @@ Frames ToMono(const std::vector<int16_t>& stereo) {
   return mono;
 }
 
-// A sound file of 16-bit stereo at 44100 Hz (raw, WAV or FLAC by its name) as mono frames.
+// A sound file of 16-bit stereo at the output rate (raw, WAV or FLAC by its name) as mono frames.
 bool ReadFrames(const char* path, Frames& frames, std::string* error) {
   std::vector<int16_t> stereo;
   if (!ReadSoundFile(path, SoundKindOf(path), &stereo, error)) return false;

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_size.h"
+
 namespace {
 
-constexpr int width = 1280, height = 720;
+constexpr int width = FrameWidth, height = FrameHeight;
 
 struct Rgb {
   int red, green, blue;
