@@ -26,9 +26,16 @@ grep -q "minimum size: 1280 by 720" <<<"$hints" && grep -q "maximum size: 1280 b
   fail "the window can be resized: $hints"
 
 # Under Wine the sound runs faster than real time and the scenes follow it, so the opening
-# scene is looked for in the very first picture after the loading screen. It may stand still
-# at first there: a frame that misses the song's row 0 does not set the scene up.
+# scene is looked for in the first pictures after the loading screen. It may stand still
+# at first there: a frame that misses the song's row 0 does not set the scene up. In its
+# first tenth of a second the beat brings the boxes right up to the camera and they fill the
+# picture, leaving no dark red, which a busy machine may well photograph: the next few new
+# pictures are looked at too, all well inside the scene's seven seconds.
 opening=$(wait_for_scene "$window" opening)
+for i in 1 2 3; do
+  "$E2E_CHECK" opening "$opening" >/dev/null && break
+  opening=$(wait_for_new_picture "$window" "$opening" "opening$i")
+done
 "$E2E_CHECK" opening "$opening" || fail "the show does not open on its first scene"
 # Five pictures, each taken once the window shows something new since the one before.
 shots=("$(shoot "$window" shot1)")
