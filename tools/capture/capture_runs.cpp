@@ -21,6 +21,7 @@
 #include <map>
 
 #include "child_process.h"
+#include "common/write_all.h"
 #include "frame_split.h"
 #include "output_path.h"
 #include "platform/headless/osmesa_context.h"
@@ -206,18 +207,6 @@ std::string RunName(int index) { return "run" + std::to_string(index) + ".mp4"; 
 std::string RunPath(const VideoJob& job, int index) { return job.folder + "/" + RunName(index); }
 std::string SoundPath(const VideoJob& job) { return job.folder + "/sound.raw"; }
 std::string ListPath(const VideoJob& job) { return job.folder + "/runs.txt"; }
-
-bool WriteAll(int file, const void* data, size_t bytes) {
-  const char* from = static_cast<const char*>(data);
-  while (bytes > 0) {
-    const ssize_t written = write(file, from, bytes);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    from += written;
-    bytes -= size_t(written);
-  }
-  return true;
-}
 
 bool WriteAllAt(int file, const std::vector<int16_t>& samples, uint64_t offset) {
   const char* from = reinterpret_cast<const char*>(samples.data());

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/write_all.h"
+
 namespace {
 
 constexpr sf_count_t readChunkFrames = 65536;
@@ -93,17 +95,6 @@ sf_count_t GatheredWrite(const void* buffer, sf_count_t count, void* data) {
 }
 
 sf_count_t GatheredTell(void* data) { return static_cast<SoundWriter*>(data)->position; }
-
-bool WriteAll(int descriptor, const uint8_t* bytes, size_t count) {
-  while (count > 0) {
-    const ssize_t written = write(descriptor, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    count -= size_t(written);
-  }
-  return true;
-}
 
 }  // namespace
 
