@@ -22,11 +22,8 @@ void SilenceVoice(Voice& voice) {
   voice.targetRight = 0;
 }
 
-// The side targets the sequencer gives a voice of this volume and panning (0 is left).
-void RestoreVoice(Voice& voice) {
-  voice.targetLeft = int32_t(int64_t(255 - voice.panning) * voice.volume / 255);
-  voice.targetRight = int32_t(int64_t(voice.panning) * voice.volume / 255);
-}
+// The side targets the sequencer gives a voice of its volume and panning.
+void RestoreVoice(Voice& voice) { SetSideTargets(voice, voice.panning, voice.volume); }
 
 void ControlledTick(Song* song) {
   if (pendingStartOrder >= 0) {

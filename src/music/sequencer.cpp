@@ -183,11 +183,6 @@ int32_t OrderAfterEnd(const Song* song) {
   return song->restartPosition;
 }
 
-void SetSideTargets(Voice& voice, int32_t panning, int32_t volume) {
-  voice.targetLeft = int32_t(int64_t(255 - panning) * volume / 255);
-  voice.targetRight = int32_t(int64_t(panning) * volume / 255);
-}
-
 // The panning envelope swings around the channel panning, less so near the sides.
 int32_t EnvelopedPanning(const Channel& channel) {
   int64_t distance = channel.panning - int64_t(128);
@@ -225,6 +220,11 @@ void StartSample(Voice& voice, Sample* sample) {
 }
 
 }  // namespace
+
+void SetSideTargets(Voice& voice, int32_t panning, int32_t volume) {
+  voice.targetLeft = int32_t(int64_t(255 - panning) * volume / 255);
+  voice.targetRight = int32_t(int64_t(panning) * volume / 255);
+}
 
 void SetBpm(Song* song, int32_t bpm) {
   // Tempo 0 or below has no tick length; it plays as the slowest tempo instead.

@@ -20,3 +20,5 @@ void ProcessRow(Song* song);
 void ProcessTick(Song* song);
 // The last step for every channel on every tick.
 void UpdateVoice(Channel& channel, Sample* sample, Song* song);
+// The voice's left and right gain targets for a volume and panning (0 is left).
+void SetSideTargets(Voice& voice, int32_t panning, int32_t volume);
