@@ -145,21 +145,13 @@ Outcome Follow(Playing& playing, const PlayOptions& options, SDL_AudioDeviceID d
   PassTracker tracker;
   int32_t returns = 0;
   uint32_t shownOrder = ~0u, shownRow = ~0u;
-  uint32_t lastOrder = ~0u, order = 0, row = 0;
   int64_t shownTenth = -1;
   Outcome outcome = Outcome::finished;
   for (;;) {
     if (interruptSignal) return Outcome::interrupted;
-    const int64_t frames = int64_t(playedBytes.load() / 4);
+    const int64_t frames = int64_t(playedBytes.load() / OutputFrameBytes);
     if (playing.limitFrames >= 0 && frames >= playing.limitFrames) break;
-    // A read made while the mixing thread rewrites the audible block's entry can show the
-    // position a ring ahead for that moment, so an order is taken once two polls agree.
-    const uint32_t readOrder = GetSongOrder(playing.song), readRow = GetSongRow(playing.song);
-    if (readOrder == lastOrder || shownOrder == ~0u) {
-      order = readOrder;
-      row = readRow;
-    }
-    lastOrder = readOrder;
+    const uint32_t order = GetSongOrder(playing.song), row = GetSongRow(playing.song);
     if (OrderReturns(tracker, uint8_t(order))) {
       ++returns;
       if (options.repeat >= 0 && returns > options.repeat) break;
@@ -168,12 +160,13 @@ Outcome Follow(Playing& playing, const PlayOptions& options, SDL_AudioDeviceID d
     }
     const int key = keys.NextKey();
     if (key && HandleKey(key, playing, device, order, &outcome, &tracker)) break;
-    const bool changed = terminal ? (order != shownOrder || row != shownRow || frames / 4410 != shownTenth || key)
+    const int64_t tenth = frames / (OutputRate / 10);
+    const bool changed = terminal ? (order != shownOrder || row != shownRow || tenth != shownTenth || key)
                                   : order != shownOrder;
     if (changed) ShowStatus(playing, frames, order, row, terminal);
     shownOrder = order;
     shownRow = row;
-    shownTenth = frames / 4410;
+    shownTenth = tenth;
     SDL_Delay(10);
   }
   return outcome;
