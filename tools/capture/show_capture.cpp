@@ -58,7 +58,7 @@ bool PlaySoundTo(CaptureSession& session, int64_t frame, std::vector<int16_t>* s
       sound->resize(sound->size() + frames * 2);
       out = sound->data() + sound->size() - frames * 2;
     }
-    if (!VirtualAudioAdvance(uint32_t(frames * 4), out) || !VirtualAudioSettle()) {
+    if (!VirtualAudioAdvance(uint32_t(frames * OutputFrameBytes), out) || !VirtualAudioSettle()) {
       error = "the mixing thread stopped following the virtual audio device";
       return false;
     }

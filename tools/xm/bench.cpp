@@ -28,7 +28,7 @@ int64_t RenderOnThisThread(Song* song, double seconds, std::string* error) {
     *error = "the player could not start";
     return -1;
   }
-  const int64_t ringBlocks = VirtualAudioRingBytes() / 4 / RingBlockFrames;
+  const int64_t ringBlocks = VirtualAudioRingBytes() / RingBlockBytes;
   const int64_t blocks = (FramesOfSeconds(seconds) + RingBlockFrames - 1) / RingBlockFrames;
   int64_t rendered = ringBlocks;
   for (; rendered < blocks; ++rendered) RenderBlock();

@@ -38,7 +38,7 @@ int64_t RenderThroughRing(Song* song, int32_t startOrder, int64_t frames,
     return -1;
   }
   uint32_t ringBytes = VirtualAudioRingBytes();
-  if (ringBytes == 0 || ringBytes % (RingBlockFrames * 4) != 0) {
+  if (ringBytes == 0 || ringBytes % RingBlockBytes != 0) {
     StopSong(song);
     *error = "the ring is not made of whole blocks";
     return -1;
@@ -46,7 +46,7 @@ int64_t RenderThroughRing(Song* song, int32_t startOrder, int64_t frames,
   // A pass is followed block by block, since each block's position decides where it
   // ends; a fixed length moves the device by all blocks but the one playing at a time,
   // which spares most of the waiting for the mixing thread.
-  int32_t stepFrames = onePass ? RingBlockFrames : int32_t(ringBytes / 4) - RingBlockFrames;
+  int32_t stepFrames = onePass ? RingBlockFrames : int32_t(ringBytes / OutputFrameBytes) - RingBlockFrames;
   std::vector<int16_t> pcm(size_t(stepFrames) * 2);
   PassTracker tracker;
   int64_t played = 0;
@@ -56,7 +56,7 @@ int64_t RenderThroughRing(Song* song, int32_t startOrder, int64_t frames,
     PlayedBlock block = {pcm.data(), stepFrames, played, GetSongOrder(song), GetSongRow(song)};
     returned = onePass && OrderReturns(tracker, uint8_t(block.order));
     if (block.frames > total - played) block.frames = int32_t(total - played);
-    VirtualAudioAdvance(uint32_t(block.frames) * 4, pcm.data());
+    VirtualAudioAdvance(uint32_t(block.frames) * OutputFrameBytes, pcm.data());
     if (!VirtualAudioSettle()) {
       StopSong(song);
       *error = "the mixing thread stopped rendering";
