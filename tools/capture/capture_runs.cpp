@@ -38,7 +38,6 @@ constexpr double LongestPassSeconds = 30 * 60;  // a song that never comes back 
 // Stepping over a frame (its draws dropped, the sound still mixed) against keeping it, on
 // llvmpipe: about 0.35 ms against 35 ms to draw and read back, and as much again to encode.
 constexpr double StillSkipCost = 1.0 / 100;
-constexpr int BytesPerSoundFrame = 4;  // 16-bit stereo
 
 void Report(const std::string& message) { std::fprintf(stderr, "quillmere-capture: %s\n", message.c_str()); }
 
@@ -237,7 +236,7 @@ int RenderRun(const VideoJob& job, size_t index, CaptureSession& session, int so
   }
   std::vector<uint8_t> rgba(FrameBytes);
   std::vector<int16_t> sound;
-  uint64_t soundOffset = SoundFramesAt(job.fps, run.first) * BytesPerSoundFrame;
+  uint64_t soundOffset = SoundFramesAt(job.fps, run.first) * OutputFrameBytes;
   const int64_t end = run.first + run.count;
   int status = 0;
   for (int64_t frame = session.frame + 1; frame < end && status == 0; ++frame) {
@@ -312,7 +311,7 @@ int CaptureVideoRuns(int, std::atomic<int64_t>& done, void* context) {
 // The sound track's file, at its full length before any worker writes its stretch.
 bool MakeSoundTrack(const VideoJob& job, int64_t frames) {
   const int file = open(SoundPath(job).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const off_t bytes = off_t(SoundFramesAt(job.fps, frames) * BytesPerSoundFrame);
+  const off_t bytes = off_t(SoundFramesAt(job.fps, frames) * OutputFrameBytes);
   const bool ok = file >= 0 && ftruncate(file, bytes) == 0;
   const int reason = errno;
   if (file >= 0) close(file);

@@ -115,7 +115,7 @@ bool ReadSoundFile(const std::string& path, SoundKind kind, std::vector<int16_t>
     *error = ReadReason(path, std::string("not a sound file (") + sf_strerror(nullptr) + ")");
   } else if (info.samplerate != soundRate || info.channels != soundChannels) {
     *error = ReadReason(path, std::to_string(info.channels) + " channels at " + std::to_string(info.samplerate) +
-                              " Hz, not stereo at 44100 Hz");
+                              " Hz, not stereo at " + std::to_string(soundRate) + " Hz");
     ok = false;
   } else {
     samples->clear();
