@@ -80,21 +80,20 @@ GLuint CompileShader(GLenum kind, const char* source) {
   if (compiled) return shader;
   char log[512] = {};
   emscripten_glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-  lastError = std::string("the fixed-function shader does not compile: ") + log;
+  lastError = std::string("does not compile: ") + log;
   emscripten_glDeleteShader(shader);
   return 0;
 }
 
 }  // namespace
 
-bool BuildGlProgram(GlProgram& program, const char*& error) {
-  program = GlProgram{};
+GLuint LinkShaderProgram(const char* vertexSource, const char* fragmentSource, const char*& error) {
   GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
   GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, fragmentSource) : 0;
   if (!fragment) {
     if (vertex) emscripten_glDeleteShader(vertex);
     error = lastError.c_str();
-    return false;
+    return 0;
   }
   GLuint linked = emscripten_glCreateProgram();
   emscripten_glAttachShader(linked, vertex);
@@ -104,11 +103,21 @@ bool BuildGlProgram(GlProgram& program, const char*& error) {
   emscripten_glDeleteShader(fragment);
   GLint ok = 0;
   emscripten_glGetProgramiv(linked, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[512] = {};
-    emscripten_glGetProgramInfoLog(linked, sizeof log - 1, nullptr, log);
-    lastError = std::string("the fixed-function shader does not link: ") + log;
-    emscripten_glDeleteProgram(linked);
+  if (ok) return linked;
+  char log[512] = {};
+  emscripten_glGetProgramInfoLog(linked, sizeof log - 1, nullptr, log);
+  lastError = std::string("does not link: ") + log;
+  emscripten_glDeleteProgram(linked);
+  error = lastError.c_str();
+  return 0;
+}
+
+bool BuildGlProgram(GlProgram& program, const char*& error) {
+  program = GlProgram{};
+  const char* reason = nullptr;
+  const GLuint linked = LinkShaderProgram(vertexSource, fragmentSource, reason);
+  if (!linked) {
+    lastError = std::string("the fixed-function shader ") + reason;
     error = lastError.c_str();
     return false;
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/web/gl_program.h"
 #include "shell/loading_layout.h"
 #include "shell/web/shell_window.h"
 
@@ -65,13 +66,6 @@ varying vec2 texel;
 void main() { gl_FragColor = texture2D(text, texel); }
 )";
 
-GLuint CompileShader(GLenum kind, const char* source) {
-  GLuint shader = emscripten_glCreateShader(kind);
-  emscripten_glShaderSource(shader, 1, &source, nullptr);
-  emscripten_glCompileShader(shader);
-  return shader;
-}
-
 // Builds the text's texture and program once; 0 when the browser cannot set the text, and
 // the screen is then shown without it.
 struct TextDrawing {
@@ -98,20 +92,11 @@ void PrepareText() {
                           GL_UNSIGNED_BYTE, pixels);
   emscripten_glBindTexture(GL_TEXTURE_2D, 0);
   free(pixels);
-  GLuint vertex = CompileShader(GL_VERTEX_SHADER, textVertexSource);
-  GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, textFragmentSource);
-  text.program = emscripten_glCreateProgram();
-  emscripten_glAttachShader(text.program, vertex);
-  emscripten_glAttachShader(text.program, fragment);
-  emscripten_glLinkProgram(text.program);
-  emscripten_glDeleteShader(vertex);
-  emscripten_glDeleteShader(fragment);
-  GLint linked = 0;
-  emscripten_glGetProgramiv(text.program, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    emscripten_glDeleteProgram(text.program);
+  const char* ignored = nullptr;
+  text.program = LinkShaderProgram(textVertexSource, textFragmentSource, ignored);
+  if (!text.program) {
     emscripten_glDeleteTextures(1, &text.texture);
-    text.program = text.texture = 0;
+    text.texture = 0;
     return;
   }
   const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
