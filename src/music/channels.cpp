@@ -3,25 +3,25 @@
 
 #include <cstring>
 
-Channel channelTable[ChannelTableSize];
-Voice voiceTable[VoiceTableSize];
-Instrument EmptyInstrument = {};
+#include "music/player.h"
 
-void ResetVoices() {
-  memset(voiceTable, 0, sizeof(voiceTable));
+const Instrument EmptyInstrument = {};
+
+void ResetVoices(Player& player) {
+  memset(player.voices, 0, sizeof(player.voices));
   for (int32_t v = 0; v < VoiceTableSize; ++v) {
-    voiceTable[v].slot = v;
-    voiceTable[v].stepInteger = 1;
+    player.voices[v].slot = v;
+    player.voices[v].stepInteger = 1;
   }
 }
 
-void ResetChannelsAndVoices(const Song* song) {
-  ResetVoices();
-  int32_t channels = song->channelCount;
+void ResetChannelsAndVoices(Player& player) {
+  ResetVoices(player);
+  int32_t channels = player.song ? player.song->channelCount : 0;
   if (channels < 0) channels = 0;
   if (channels > ChannelTableSize) channels = ChannelTableSize;
-  memset(channelTable, 0, sizeof(Channel) * size_t(channels));
-  for (int32_t c = 0; c < channels; ++c) channelTable[c].voice = &voiceTable[c];
+  memset(player.channels, 0, sizeof(Channel) * size_t(channels));
+  for (int32_t c = 0; c < channels; ++c) player.channels[c].voice = &player.voices[c];
 }
 
 void ResetChannel(Channel& channel, const Sample& sample) {

@@ -1,6 +1,6 @@
-// The player's running state: one Channel per song column (what the sequencer and
-// effects know) and the Voice records the mixer plays. Both tables are static and
-// belong to the one song that plays; only the rendering thread touches them.
+// A player's running state: one Channel per song column (what the sequencer and
+// effects know) and the Voice records the mixer plays. Both tables belong to a player
+// (player.h); only the thread that renders it touches them.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +22,11 @@ enum UpdateFlag : uint8_t {
 };
 
 struct Voice {
-  int32_t slot;           // own index in voiceTable
+  int32_t slot;           // own index in the player's voice table
   int32_t volume;         // 0..127
   int32_t panning;        // 0..255
   uint32_t startOffset;   // frame at which the next note start begins
-  Sample* sample;         // null: idle, not mixed
+  const Sample* sample;   // null: idle, not mixed
   int32_t targetLeft;     // side gains, 0..127 (times 1/255 when mixed)
   int32_t targetRight;
   int32_t position;           // integer frame
@@ -49,7 +49,7 @@ constexpr int32_t VoiceBackward = 2;
 struct Channel {
   uint8_t noteIndex;  // 0..95
   uint8_t updateFlags;
-  Voice* voice;  // voiceTable[c] or voiceTable[c + 32]
+  Voice* voice;  // the player's voice c or c + 32
   int32_t period;
   int32_t volume;   // 0..64; Set volume may store up to 255
   int32_t panning;  // 0..255; the volume-column slides may leave that range
@@ -104,16 +104,16 @@ struct Channel {
   int8_t finetune;  // of the note now playing: its sample's, or what E5x in its cell gave it
 };
 
-extern Channel channelTable[ChannelTableSize];
-extern Voice voiceTable[VoiceTableSize];
-extern Instrument EmptyInstrument;  // all zero; stands in for an instrument the song lacks
+extern const Instrument EmptyInstrument;  // all zero; stands in for an instrument the song lacks
 
-// What PlaySong does to the tables before the first tick, and tests before theirs:
+struct Player;
+
+// What a start does to the tables before the first tick, and tests before theirs:
 // all 256 voices idle with step 1.0 and their own slot.
-void ResetVoices();
-// The voices reset as above, and the song's channels (those that fit the table)
-// cleared, each on its own voice.
-void ResetChannelsAndVoices(const Song* song);
+void ResetVoices(Player& player);
+// The voices reset as above, and the channels of the player's song (those that fit the
+// table) cleared, each on its own voice.
+void ResetChannelsAndVoices(Player& player);
 
 // Returns the channel to the start of a note for the sample: volume, panning,
 // envelopes, fadeout, key-off, auto-vibrato, and the wave phases unless kept.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "music/channels.h"
+#include "music/player.h"
 #include "music/song.h"
 
 // Effect numbers as the file stores them.
@@ -56,12 +57,16 @@ enum ExtendedEffect : uint8_t {
 constexpr int32_t LowestPortaUpPeriod = 56;
 constexpr uint8_t NoteDelayClearedFlags = UpdatePitch | UpdateVolume | UpdatePanning | UpdateTrigger;
 
+struct Player;
+
 // Everything one channel's effect needs on one tick.
 struct EffectContext {
-  Song* song;
+  Player* player;
+  const Song* song;
+  SongPosition* position;  // the player's
   Channel* channel;
   const Instrument* instrument;  // never null: EmptyInstrument stands in
-  Sample* sample;                // never null: EmptySample stands in
+  const Sample* sample;          // never null: EmptySample stands in
   PatternCell cell;              // the cell of the current row
   int32_t keptPeriod;            // period, volume and panning before the row's processing,
   int32_t keptVolume;            // which a note delay restores

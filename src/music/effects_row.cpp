@@ -71,7 +71,7 @@ void SetVolume(EffectContext& c) {
 }
 
 void SetGlobalVolume(EffectContext& c) {
-  c.song->globalVolume = c.cell.effectParam > 64 ? 64 : c.cell.effectParam;
+  c.position->globalVolume = c.cell.effectParam > 64 ? 64 : c.cell.effectParam;
   c.channel->updateFlags |= UpdateVolume;
 }
 
@@ -180,7 +180,7 @@ void ApplyEffectRowStart(EffectContext& c) {
     case EffectExtended: ApplyExtendedRowStart(c); break;
     case EffectSpeedOrBpm: SetSpeedOrBpm(c); break;
     case EffectGlobalVolume: SetGlobalVolume(c); break;
-    case EffectGlobalVolumeSlide: Remember(c.song->globalVolumeSlideMemory, param); break;
+    case EffectGlobalVolumeSlide: Remember(c.position->globalVolumeSlideMemory, param); break;
     case EffectEnvelopePosition: EnvelopePositionRow(c); break;
     case EffectPanningSlide: PanningSlideRow(c); break;
     case EffectMultiRetrig: MultiRetrigRow(c); break;

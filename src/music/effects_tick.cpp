@@ -14,7 +14,7 @@ void Arpeggio(EffectContext& c) {
   Channel& channel = *c.channel;
   int32_t rise = 0;
   // Deliberate: counted from the row start; pinned by EffectArpeggio.RaisesByTheNibblesInTheLinearTable.
-  switch (c.song->tick % 3) {
+  switch (c.position->tick % 3) {
     case 1: rise = ParamHigh(c); break;
     case 2: rise = ParamLow(c); break;
     default: break;
@@ -66,12 +66,12 @@ void VibratoVolumeSlideTick(EffectContext& c) {
 
 // No update bit: each channel passes the new level on when it next sets its volume.
 void GlobalVolumeSlide(EffectContext& c) {
-  Song& song = *c.song;
-  const uint8_t memory = song.globalVolumeSlideMemory;
+  SongPosition& position = *c.position;
+  const uint8_t memory = position.globalVolumeSlideMemory;
   if (HighNibble(memory) != 0) {
-    song.globalVolume = RaiseVolume(song.globalVolume, HighNibble(memory));
+    position.globalVolume = RaiseVolume(position.globalVolume, HighNibble(memory));
   } else if (LowNibble(memory) != 0) {
-    song.globalVolume = LowerVolume(song.globalVolume, LowNibble(memory));
+    position.globalVolume = LowerVolume(position.globalVolume, LowNibble(memory));
   }
 }
 
@@ -110,7 +110,7 @@ int32_t RetrigVolume(int32_t volume, uint8_t code) {
 
 void MultiRetrig(EffectContext& c) {
   Channel& channel = *c.channel;
-  if (channel.retrigInterval == 0 || c.song->tick % channel.retrigInterval != 0) return;
+  if (channel.retrigInterval == 0 || c.position->tick % channel.retrigInterval != 0) return;
   channel.updateFlags |= UpdateTrigger;
   if (channel.retrigVolumeChange == 0) return;  // restart only; the volume stays untouched
   int32_t volume = RetrigVolume(channel.volume, channel.retrigVolumeChange);
@@ -119,12 +119,12 @@ void MultiRetrig(EffectContext& c) {
 }
 
 void Retrigger(EffectContext& c) {
-  if (ParamLow(c) == 0 || c.song->tick % ParamLow(c) != 0) return;
+  if (ParamLow(c) == 0 || c.position->tick % ParamLow(c) != 0) return;
   c.channel->updateFlags |= UpdatePitch | UpdateVolume | UpdateTrigger;
 }
 
 void NoteCut(EffectContext& c) {
-  if (c.song->tick != ParamLow(c)) return;
+  if (c.position->tick != ParamLow(c)) return;
   c.channel->volume = 0;
   c.channel->updateFlags |= UpdateVolume;
 }
@@ -137,8 +137,8 @@ void NoteDelayTick(EffectContext& c) {
   const int32_t delay = ParamLow(c);
   if (delay == 0) return;
   const bool keyOff = c.cell.note == KeyOffNote;
-  if (c.song->tick != delay) {
-    if (c.song->tick < delay || !keyOff) channel.updateFlags &= uint8_t(~NoteDelayClearedFlags);
+  if (c.position->tick != delay) {
+    if (c.position->tick < delay || !keyOff) channel.updateFlags &= uint8_t(~NoteDelayClearedFlags);
     return;
   }
   if (keyOff) {

@@ -7,11 +7,6 @@
 
 #include "music/channels.h"
 #include "music/loader_reader.h"
-#include "music/playback.h"
-#include "music/sequencer.h"
-
-const char FileEndsEarly[] = "file ends early";
-const char OutOfMemory[] = "out of memory";
 
 namespace {
 
@@ -27,10 +22,9 @@ constexpr int32_t EmptyPatternRows = 64;
 constexpr int32_t PatternHeaderBytes = 9;
 constexpr uint8_t FileKeyOffNote = 97;
 constexpr uint8_t HighestInstrument = 128;
-
-const char* lastLoadError = "";
-SongAllocate songAllocate = nullptr;
-SongRelease songRelease = nullptr;
+constexpr int32_t TitleOffset = 17;
+constexpr int32_t TrackerNameOffset = 38;
+constexpr int32_t VersionOffset = 58;
 
 // One cell: a mask byte announcing the fields that follow, or a note and four more bytes.
 bool ReadCell(XmReader& in, PatternCell& cell) {
@@ -53,47 +47,48 @@ bool ReadCell(XmReader& in, PatternCell& cell) {
   return true;
 }
 
-bool AllocateCells(Pattern& pattern, int32_t rows, int32_t channels) {
+bool AllocateCells(XmReader& in, Pattern& pattern, int32_t rows, int32_t channels) {
   pattern.rows = rows;
   pattern.cells =
-      static_cast<PatternCell*>(AllocateSongMemory(size_t(rows) * size_t(channels), sizeof(PatternCell)));
-  return pattern.cells != nullptr || RefuseFile(OutOfMemory);
+      static_cast<PatternCell*>(AllocateSongMemory(in, size_t(rows) * size_t(channels), sizeof(PatternCell)));
+  return pattern.cells != nullptr || RefuseOutOfMemory(in);
 }
 
 bool ReadPattern(XmReader& in, Pattern& pattern, int32_t channels) {
   // Deliberate: its length field is not read; pinned by LoaderPatterns.PatternHeaderLengthFieldIsIgnored.
   uint8_t header[PatternHeaderBytes];
-  if (!ReadExactly(in, header, PatternHeaderBytes)) return RefuseFile(FileEndsEarly);
+  if (!ReadExactly(in, header, PatternHeaderBytes)) return RefuseEndsEarly(in);
   const int32_t rows = int32_t(ReadLittle16(header + 5));
   const int32_t packedSize = int32_t(ReadLittle16(header + 7));
-  if (rows > MaxRows) return RefuseFile("more than 256 rows in a pattern");
+  if (rows > MaxRows) return RefuseFile(in, LoadUnsupported, "more than 256 rows in a pattern");
   if (rows == 0) {
     // No row can hold a cell, so whatever data follows is skipped, and the pattern
     // plays like one the file leaves out.
-    SeekForwardTo(in, int64_t(SongFileTell(in.file)) + packedSize);
-    return AllocateCells(pattern, EmptyPatternRows, channels);
+    SeekForwardTo(in, in.position + packedSize);
+    return AllocateCells(in, pattern, EmptyPatternRows, channels);
   }
-  if (!AllocateCells(pattern, rows, channels)) return false;
+  if (!AllocateCells(in, pattern, rows, channels)) return false;
   if (packedSize == 0) return true;
   const int32_t cellCount = rows * channels;
   for (int32_t i = 0; i < cellCount; ++i) {
-    if (!ReadCell(in, pattern.cells[i])) return RefuseFile(FileEndsEarly);
+    if (!ReadCell(in, pattern.cells[i])) return RefuseEndsEarly(in);
   }
   return true;
 }
 
 bool ReadPatterns(Song* song, XmReader& in, int32_t filePatterns) {
-  song->patterns = static_cast<Pattern*>(AllocateSongMemory(size_t(song->patternCount), sizeof(Pattern)));
+  song->patterns = static_cast<Pattern*>(AllocateSongMemory(in, size_t(song->patternCount), sizeof(Pattern)));
   if (!song->patterns) {
-    song->patternCount = 0;  // nothing for FreeSong to walk
-    return RefuseFile(OutOfMemory);
+    song->patternCount = 0;  // nothing for ReleaseSong to walk
+    return RefuseOutOfMemory(in);
   }
   for (int32_t p = 0; p < filePatterns; ++p) {
     if (!ReadPattern(in, song->patterns[p], song->channelCount)) return false;
   }
   // Patterns the order table names but the file does not hold play as empty ones.
+  if (filePatterns < song->usedPatternCount) NoteLoad(in, LoadNotePatternsMissing);
   for (int32_t p = filePatterns; p < song->usedPatternCount; ++p) {
-    if (!AllocateCells(song->patterns[p], EmptyPatternRows, song->channelCount)) return false;
+    if (!AllocateCells(in, song->patterns[p], EmptyPatternRows, song->channelCount)) return false;
   }
   return true;
 }
@@ -101,77 +96,76 @@ bool ReadPatterns(Song* song, XmReader& in, int32_t filePatterns) {
 }  // namespace
 
 int32_t ReadBytes(XmReader& in, void* buffer, int32_t count) {
-  const int32_t delivered = SongFileRead(buffer, count, in.file);
-  return delivered < 0 ? 0 : delivered;
+  if (count <= 0) return 0;
+  const int64_t left = CountBytesLeft(in);
+  if (count > left) count = int32_t(left);
+  int32_t delivered = count > 0 ? in.source->read(in.source->handle, buffer, count) : 0;
+  if (delivered < 0) delivered = 0;
+  if (delivered > count) delivered = count;
+  in.position += delivered;
+  return delivered;
 }
 
 bool ReadExactly(XmReader& in, void* buffer, int32_t count) { return ReadBytes(in, buffer, count) == count; }
 
-int32_t CountBytesLeft(XmReader& in) {
-  const int32_t position = SongFileTell(in.file);
-  return position < 0 || position >= in.size ? 0 : in.size - position;
-}
+int64_t CountBytesLeft(const XmReader& in) { return in.position >= in.size ? 0 : in.size - in.position; }
 
 void SeekTo(XmReader& in, int64_t position) {
   if (position < 0) position = 0;
   if (position > in.size) position = in.size;
-  SongFileSeek(in.file, int32_t(position), SeekFromStart);
+  // A source that cannot go there has nothing more to give.
+  in.position = in.source->seek(in.source->handle, position) ? position : in.size;
 }
 
 void SeekForwardTo(XmReader& in, int64_t position) {
-  if (position > SongFileTell(in.file)) SeekTo(in, position);
+  if (position > in.position) SeekTo(in, position);
 }
 
-void* AllocateSongMemory(size_t count, size_t size) {
-  return songAllocate ? songAllocate(count, size) : calloc(count, size);
+void* AllocateSongMemory(XmReader& in, size_t count, size_t size) {
+  return in.allocate ? in.allocate(count, size) : calloc(count, size);
 }
 
-void ReleaseSongMemory(void* block) {
+void ReleaseSongMemory(const Song* song, void* block) {
   if (!block) return;
-  if (songRelease) {
-    songRelease(block);
+  if (song->release) {
+    song->release(block);
   } else {
     free(block);
   }
 }
 
-bool RefuseFile(const char* reason) {
-  lastLoadError = reason;
+bool RefuseFile(XmReader& in, LoadErrorKind kind, const char* reason) {
+  in.result->error = kind;
+  in.result->reason = reason;
   return false;
 }
 
-void SetSongMemory(SongAllocate allocate, SongRelease release) {
-  if (allocate && release) {
-    songAllocate = allocate;
-    songRelease = release;
-  } else {
-    songAllocate = nullptr;
-    songRelease = nullptr;
-  }
+void CopyName(char* name, const uint8_t* bytes, int32_t length) {
+  memcpy(name, bytes, size_t(length));
+  name[length] = 0;
 }
 
-const char* LastLoadError() { return lastLoadError; }
+bool RefuseEndsEarly(XmReader& in) { return RefuseFile(in, LoadEndsEarly, "file ends early"); }
 
-bool ParseSong(Song* song, SongFile* file) {
-  XmReader in = {file, 0};
-  SongFileSeek(file, 0, SeekFromStart);
+bool RefuseOutOfMemory(XmReader& in) { return RefuseFile(in, LoadOutOfMemory, "out of memory"); }
+
+namespace {
+
+bool ParseSong(Song* song, XmReader& in) {
   char identification[IdentificationLength] = {};
   if (!ReadExactly(in, identification, IdentificationLength) ||
       memcmp(identification, Identification, IdentificationLength) != 0) {
-    return RefuseFile("not an XM module");
+    return RefuseFile(in, LoadNotXm, "not an XM module");
   }
-  // Here rather than in PlaySong: a loaded song is complete, and the tools tick it unplayed.
-  song->tickCallback = SequencerTick;
   song->initialGlobalVolume = 64;
+  uint8_t names[HeaderSizeOffset - IdentificationLength] = {};
+  if (!ReadExactly(in, names, sizeof names)) return RefuseEndsEarly(in);
+  CopyName(song->title, names + TitleOffset - IdentificationLength, SongTitleBytes);
+  CopyName(song->trackerName, names + TrackerNameOffset - IdentificationLength, TrackerNameBytes);
+  song->formatVersion = uint16_t(ReadLittle16(names + VersionOffset - IdentificationLength));
 
-  // The file's size bounds every allocation that the file's bytes have to fill.
-  SongFileSeek(file, 0, SeekFromEnd);
-  in.size = SongFileTell(file);
-  if (in.size < 0) in.size = 0;
-  SeekTo(in, HeaderSizeOffset);
   uint8_t header[HeaderBytes];
-  if (!ReadExactly(in, header, HeaderBytes)) return RefuseFile(FileEndsEarly);
-
+  if (!ReadExactly(in, header, HeaderBytes)) return RefuseEndsEarly(in);
   const uint32_t headerSize = ReadLittle32(header);
   const uint32_t songLength = ReadLittle16(header + 4);
   const uint32_t channelCount = ReadLittle16(header + 8);
@@ -179,17 +173,22 @@ bool ParseSong(Song* song, SongFile* file) {
   const uint32_t instrumentCount = ReadLittle16(header + 12);
   // The order table has 256 entries; a longer song would play entries it does not have.
   song->songLength = int16_t(songLength > OrderTableSize ? OrderTableSize : songLength);
+  if (songLength > OrderTableSize) NoteLoad(in, LoadNoteOrdersDropped);
   song->restartPosition = int16_t(ReadLittle16(header + 6));
+  if (song->songLength > 0 && (song->restartPosition < 0 || song->restartPosition >= song->songLength))
+    NoteLoad(in, LoadNoteRestartOutside);
   song->channelCount = int16_t(channelCount);
   // Instruments past 128 come last in the file and no cell can name them.
   song->instrumentCount = int16_t(instrumentCount > MaxInstruments ? MaxInstruments : instrumentCount);
+  if (instrumentCount > MaxInstruments) NoteLoad(in, LoadNoteInstrumentsDropped);
   song->songFlags = uint16_t(ReadLittle16(header + 14));
   song->defaultSpeed = int16_t(ReadLittle16(header + 16));
   song->defaultBpm = int16_t(ReadLittle16(header + 18));
   memcpy(song->orderTable, header + 20, OrderTableSize);
-  if (channelCount == 0) return RefuseFile("no channels");
-  if (channelCount > uint32_t(ChannelTableSize)) return RefuseFile("more than 32 channels");
-  if (filePatterns > uint32_t(MaxPatterns)) return RefuseFile("more than 256 patterns");
+  if (channelCount == 0) return RefuseFile(in, LoadUnsupported, "no channels");
+  if (channelCount > uint32_t(ChannelTableSize)) return RefuseFile(in, LoadUnsupported, "more than 32 channels");
+  if (filePatterns > uint32_t(MaxPatterns)) return RefuseFile(in, LoadUnsupported, "more than 256 patterns");
+  song->filePatternCount = int32_t(filePatterns);
 
   song->usedPatternCount = 0;
   for (int32_t i = 0; i < song->songLength; ++i) {
@@ -202,45 +201,88 @@ bool ParseSong(Song* song, SongFile* file) {
   return ReadInstruments(song, in);
 }
 
-Song* LoadSong(const char* name) {
-  lastLoadError = "";
-  Song* song = static_cast<Song*>(AllocateSongMemory(1, sizeof(Song)));
-  if (!song) {
-    RefuseFile(OutOfMemory);
-    return nullptr;
-  }
-  SongFile* file = SongFileOpen(name);
-  if (!file) {
-    ReleaseSongMemory(song);
-    RefuseFile("cannot open");
-    return nullptr;
-  }
-  const bool parsed = ParseSong(song, file);
-  SongFileClose(file);
-  if (parsed) return song;
-  FreeSong(song);
-  return nullptr;
-}
-
-bool FreeSong(Song* song) {
-  if (!song) return false;
-  // Stopped here so that the mixing thread never reads a released song (StopSong waits for
-  // it); freeing another song, or a file refused while loading, leaves the music playing.
-  if (song == PlayingSong()) StopSong(song);
+// Releases what a song owns, whatever a refused load left half made.
+void ReleaseSongRecords(Song* song) {
   if (song->instruments) {
     for (int32_t i = 0; i < song->instrumentCount; ++i) {
       Instrument& instrument = song->instruments[i];
       for (int32_t j = 0; j < instrument.sampleCount; ++j) {
-        ReleaseSongMemory(instrument.samples[j]->data);
-        ReleaseSongMemory(instrument.samples[j]);
+        Sample* sample = const_cast<Sample*>(instrument.samples[j]);
+        ReleaseSongMemory(song, sample->data);
+        ReleaseSongMemory(song, sample);
       }
     }
-    ReleaseSongMemory(song->instruments);
+    ReleaseSongMemory(song, song->instruments);
   }
   if (song->patterns) {
-    for (int32_t p = 0; p < song->patternCount; ++p) ReleaseSongMemory(song->patterns[p].cells);
-    ReleaseSongMemory(song->patterns);
+    for (int32_t p = 0; p < song->patternCount; ++p) ReleaseSongMemory(song, song->patterns[p].cells);
+    ReleaseSongMemory(song, song->patterns);
   }
-  ReleaseSongMemory(song);
+  ReleaseSongMemory(song, song);
+}
+
+struct MemorySource {
+  const uint8_t* data;
+  int64_t position;
+};
+
+int32_t ReadMemory(void* handle, void* buffer, int32_t count) {
+  MemorySource& memory = *static_cast<MemorySource*>(handle);
+  memcpy(buffer, memory.data + memory.position, size_t(count));
+  memory.position += count;
+  return count;
+}
+
+bool SeekMemory(void* handle, int64_t position) {
+  static_cast<MemorySource*>(handle)->position = position;
+  return true;
+}
+
+}  // namespace
+
+LoadResult LoadSongFromSource(const ByteSource& source, const LoadOptions& options) {
+  LoadResult result = {nullptr, LoadSucceeded, "", 0};
+  const bool customMemory = options.allocate != nullptr && options.release != nullptr;
+  XmReader in = {&source, source.size < 0 ? 0 : source.size, 0, customMemory ? options.allocate : nullptr,
+                 &result};
+  if (source.read == nullptr || source.seek == nullptr || !source.seek(source.handle, 0)) {
+    RefuseFile(in, LoadCannotOpen, "cannot open");
+    return result;
+  }
+  Song* song = static_cast<Song*>(AllocateSongMemory(in, 1, sizeof(Song)));
+  if (!song) {
+    RefuseOutOfMemory(in);
+    return result;
+  }
+  song->release = customMemory ? options.release : nullptr;
+  if (!ParseSong(song, in)) {
+    ReleaseSongRecords(song);
+    result.notes = 0;
+    return result;
+  }
+  result.song = song;
+  return result;
+}
+
+LoadResult LoadSongFromMemory(const void* data, size_t size, const LoadOptions& options) {
+  MemorySource memory = {static_cast<const uint8_t*>(data), 0};
+  const ByteSource source = {&memory, data ? int64_t(size) : 0, ReadMemory, SeekMemory};
+  return LoadSongFromSource(source, options);
+}
+
+const char* LoadNoteText(uint32_t note) {
+  switch (note) {
+    case LoadNoteEndsEarly: return "the file ends early: the instruments or samples it cuts are empty or shorter";
+    case LoadNoteOrdersDropped: return "the order list is longer than 256 entries: the rest are left out";
+    case LoadNoteInstrumentsDropped: return "more than 128 instruments: the rest are left out";
+    case LoadNotePatternsMissing: return "the order list names patterns the file does not hold: they play empty";
+    case LoadNoteRestartOutside: return "the restart position is outside the order list: the song restarts at its first order";
+    default: return "";
+  }
+}
+
+bool ReleaseSong(Song* song) {
+  if (!song || song->playerCount.load() > 0) return false;
+  ReleaseSongRecords(song);
   return true;
 }

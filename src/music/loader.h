@@ -1,25 +1,62 @@
-// The XM loader: file bytes into the song records, and their release.
+// The XM loader: file bytes into a song's records, per call, from memory or from any
+// source of bytes handed to the call, and the song's release.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "music/song.h"
-#include "music/song_file.h"
 
-// Opens name through the installed file callbacks; null when it cannot be opened or is refused.
-Song* LoadSong(const char* name);
-// Fills a zeroed song from an open file; false when the file is refused.
-bool ParseSong(Song* song, SongFile* file);
-// Releases the song and all it owns, stopping playback first when this song is playing.
-bool FreeSong(Song* song);
+// Why a file was refused.
+enum LoadErrorKind : int32_t {
+  LoadSucceeded = 0,
+  LoadCannotOpen,   // the source could not be opened or read
+  LoadNotXm,        // no XM identification
+  LoadEndsEarly,    // the file ends inside the header or a pattern
+  LoadOutOfMemory,  // an allocation failed
+  LoadUnsupported,  // the header asks for more than the format allows
+};
 
-// Why the last LoadSong returned null, as a fixed text ("not an XM module", "file ends
-// early", ...); an empty text after a successful load.
-const char* LastLoadError();
+// What the loader mended or left out while loading a file it accepted; bits of LoadResult::notes.
+enum LoadNote : uint32_t {
+  LoadNoteEndsEarly = 1,           // instruments or sample data cut by the end of the file
+  LoadNoteOrdersDropped = 2,       // an order count above 256
+  LoadNoteInstrumentsDropped = 4,  // instruments past 128
+  LoadNotePatternsMissing = 8,     // orders naming patterns the file does not hold
+  LoadNoteRestartOutside = 16,     // a restart position outside the order list
+};
+constexpr uint32_t LoadNoteCount = 5;
 
-// Where the song records' memory comes from: calloc and free unless a pair is installed,
-// for instance by a test that makes allocations fail. Both null restores the default.
-// Install only while no song is loaded, or a pair that is compatible with calloc and free.
-using SongAllocate = void* (*)(size_t count, size_t size);  // zero-filled, or null
-using SongRelease = void (*)(void* block);
-void SetSongMemory(SongAllocate allocate, SongRelease release);
+// A source of the file's bytes. read delivers up to count bytes from the position and
+// returns how many; seek moves to a position from the start and returns false where it
+// cannot. The loader reads each byte once, front to back, except for the seek to the start.
+struct ByteSource {
+  void* handle;
+  int64_t size;  // bytes in the source
+  int32_t (*read)(void* handle, void* buffer, int32_t count);
+  bool (*seek)(void* handle, int64_t position);
+};
+
+// Where the song's memory comes from: calloc and free unless both are given (tests make
+// allocations fail with them). The song keeps release for ReleaseSong.
+struct LoadOptions {
+  SongAllocate allocate = nullptr;
+  SongRelease release = nullptr;
+};
+
+struct LoadResult {
+  Song* song;           // null when refused
+  LoadErrorKind error;  // LoadSucceeded when song is set
+  const char* reason;   // why it was refused, as a fixed text ("not an XM module", ...); "" on success
+  uint32_t notes;       // LoadNote bits, for a song that loaded
+};
+
+LoadResult LoadSongFromSource(const ByteSource& source, const LoadOptions& options);
+LoadResult LoadSongFromMemory(const void* data, size_t size, const LoadOptions& options);
+
+// The text of one LoadNote bit ("the file ends early", ...), "" for any other value.
+const char* LoadNoteText(uint32_t note);
+
+// Releases the song and all it owns. False, releasing nothing, for a null song or while a
+// player is started on it (StopPlayer first).
+bool ReleaseSong(Song* song);

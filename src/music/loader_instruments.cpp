@@ -10,6 +10,9 @@ constexpr int32_t SampleHeaderBytes = 40;
 constexpr uint8_t TypeForwardLoop = 1;
 constexpr uint8_t TypePingPongLoop = 2;
 constexpr uint8_t TypeSixteenBit = 16;
+constexpr int32_t InstrumentNameOffset = 4;
+constexpr int32_t SampleCountOffset = 27;
+constexpr int32_t SampleNameOffset = 18;
 
 void ReadEnvelope(const uint8_t* bytes, EnvelopePoint* points) {
   for (int i = 0; i < MaxEnvelopePoints; ++i) {
@@ -21,7 +24,7 @@ void ReadEnvelope(const uint8_t* bytes, EnvelopePoint* points) {
 // The fields from the note map to the fadeout; bytes the file does not hold stay zero.
 void ReadInstrumentFields(XmReader& in, Instrument& instrument) {
   uint8_t fields[InstrumentFieldBytes] = {};
-  ReadBytes(in, fields, InstrumentFieldBytes);
+  if (!ReadExactly(in, fields, InstrumentFieldBytes)) NoteLoad(in, LoadNoteEndsEarly);
   const uint8_t* at = fields + 4;  // the sample header size is not used
   for (int note = 0; note < NoteCount; ++note) instrument.noteSamples[note] = *at++;
   ReadEnvelope(at, instrument.volumeEnvelope);
@@ -47,13 +50,15 @@ void ReadInstrumentFields(XmReader& in, Instrument& instrument) {
 
 void ReadSampleHeader(XmReader& in, Sample& sample) {
   uint8_t header[SampleHeaderBytes] = {};
-  ReadBytes(in, header, SampleHeaderBytes);
+  if (!ReadExactly(in, header, SampleHeaderBytes)) NoteLoad(in, LoadNoteEndsEarly);
   sample.length = ReadLittle32(header);
   sample.loopStart = ReadLittle32(header + 4);
   sample.loopLength = ReadLittle32(header + 8);
   sample.volume = header[12];
   sample.finetune = int8_t(header[13]);
   const uint8_t type = header[14];
+  sample.stored = {sample.length, sample.loopStart, sample.loopLength, type};
+  CopyName(sample.name, header + SampleNameOffset, SampleNameBytes);
   sample.loopMode = LoopNone;
   if (type & TypeForwardLoop) sample.loopMode = LoopForward;
   if (type & TypePingPongLoop) sample.loopMode = LoopPingPong;
@@ -105,13 +110,16 @@ bool ReadSampleData(XmReader& in, Sample& sample) {
   const uint32_t frameBytes = sample.bits / 8;
   // A sample never holds more frames than the file has bytes for: the frames the file
   // does hold are kept, and a length beyond them is cut instead of allocated.
-  const uint32_t available = uint32_t(CountBytesLeft(in)) / frameBytes;
-  if (sample.length > available) sample.length = available;
+  const int64_t available = CountBytesLeft(in) / frameBytes;
+  if (sample.length > available) {
+    sample.length = uint32_t(available);
+    NoteLoad(in, LoadNoteEndsEarly);
+  }
   FitLoop(sample);
   sample.bits = 16;
   if (sample.length == 0) return true;
-  sample.data = static_cast<int16_t*>(AllocateSongMemory(sample.length + SampleGuardFrames, sizeof(int16_t)));
-  if (!sample.data) return RefuseFile(OutOfMemory);
+  sample.data = static_cast<int16_t*>(AllocateSongMemory(in, sample.length + SampleGuardFrames, sizeof(int16_t)));
+  if (!sample.data) return RefuseOutOfMemory(in);
   const int32_t delivered = ReadBytes(in, sample.data, int32_t(sample.length * frameBytes));
   DecodeFrames(sample, uint32_t(delivered) / frameBytes, frameBytes);
   const uint32_t loopEnd = sample.loopStart + sample.loopLength;
@@ -121,25 +129,27 @@ bool ReadSampleData(XmReader& in, Sample& sample) {
 }
 
 bool ReadInstrument(XmReader& in, Instrument& instrument) {
-  const int64_t start = SongFileTell(in.file);
+  const int64_t start = in.position;
   uint8_t head[InstrumentStartBytes] = {};
-  ReadBytes(in, head, InstrumentStartBytes);
+  if (!ReadExactly(in, head, InstrumentStartBytes)) NoteLoad(in, LoadNoteEndsEarly);
   const int64_t headerEnd = start + ReadLittle32(head);
-  const uint32_t sampleCount = ReadLittle16(head + 27);
+  CopyName(instrument.name, head + InstrumentNameOffset, InstrumentNameBytes);
+  const uint32_t sampleCount = ReadLittle16(head + SampleCountOffset);
   if (sampleCount > uint32_t(MaxSamplesPerInstrument))
-    return RefuseFile("more than 16 samples in an instrument");
+    return RefuseFile(in, LoadUnsupported, "more than 16 samples in an instrument");
   if (sampleCount > 0) ReadInstrumentFields(in, instrument);
   SeekForwardTo(in, headerEnd);
-  // sampleCount grows with each sample made, so FreeSong releases exactly those.
+  // sampleCount grows with each sample made, so ReleaseSong releases exactly those.
+  Sample* samples[MaxSamplesPerInstrument];
   for (uint32_t j = 0; j < sampleCount; ++j) {
-    Sample* sample = static_cast<Sample*>(AllocateSongMemory(1, sizeof(Sample)));
-    if (!sample) return RefuseFile(OutOfMemory);
-    instrument.samples[j] = sample;
+    samples[j] = static_cast<Sample*>(AllocateSongMemory(in, 1, sizeof(Sample)));
+    if (!samples[j]) return RefuseOutOfMemory(in);
+    instrument.samples[j] = samples[j];
     instrument.sampleCount = int32_t(j + 1);
-    ReadSampleHeader(in, *sample);
+    ReadSampleHeader(in, *samples[j]);
   }
   for (uint32_t j = 0; j < sampleCount; ++j) {
-    if (!ReadSampleData(in, *instrument.samples[j])) return false;
+    if (!ReadSampleData(in, *samples[j])) return false;
   }
   return true;
 }
@@ -149,10 +159,10 @@ bool ReadInstrument(XmReader& in, Instrument& instrument) {
 bool ReadInstruments(Song* song, XmReader& in) {
   if (song->instrumentCount < 1) return true;
   song->instruments =
-      static_cast<Instrument*>(AllocateSongMemory(size_t(song->instrumentCount), sizeof(Instrument)));
-  if (!song->instruments) return RefuseFile(OutOfMemory);
+      static_cast<Instrument*>(AllocateSongMemory(in, size_t(song->instrumentCount), sizeof(Instrument)));
+  if (!song->instruments) return RefuseOutOfMemory(in);
   for (int32_t i = 0; i < song->instrumentCount; ++i) {
-    for (Sample*& slot : song->instruments[i].samples) slot = &EmptySample;
+    for (const Sample*& slot : song->instruments[i].samples) slot = &EmptySample;
   }
   // Where the file ends among the instruments, the rest read as zero: instruments
   // without samples, samples without frames.

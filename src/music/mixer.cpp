@@ -12,12 +12,9 @@
 
 #include "music/channels.h"
 #include "music/mixer_loops.h"
+#include "music/player.h"
 
 namespace {
-
-// The ramp length and its inverse as a float, which the ramp steps are computed with.
-int32_t rampFrames = 128;
-float rampFramesInverse = 1.0f / 128.0f;
 
 constexpr int64_t FrameUnit = int64_t(1) << 32;       // one frame in 32.32 units
 constexpr float GainScale = 1.0f / 255.0f;            // a side target of 255 is a gain of 1
@@ -137,12 +134,20 @@ struct Ramp {
   float stepRight;
 };
 
-float RampStep(int32_t target, int32_t current) {
+// The ramp length and its inverse as a float, which the ramp steps are computed with,
+// and the inner loops: what a player's voices are mixed with.
+struct MixSettings {
+  int32_t rampFrames;
+  float rampFramesInverse;
+  const MixerLoops& loops;
+};
+
+float RampStep(int32_t target, int32_t current, const MixSettings& settings) {
   const int32_t diff = target - (current >> 8);
-  return float(double(diff) * double(GainScale) * double(rampFramesInverse));
+  return float(double(diff) * double(GainScale) * double(settings.rampFramesInverse));
 }
 
-Ramp SetUpRamp(Voice& voice) {
+Ramp SetUpRamp(Voice& voice, const MixSettings& settings) {
   if (voice.rampFramesLeft != 0 && voice.targetLeft == voice.rampTargetLeft &&
       voice.targetRight == voice.rampTargetRight) {
     return {voice.rampFramesLeft, voice.rampStepLeft, voice.rampStepRight};
@@ -152,12 +157,12 @@ Ramp SetUpRamp(Voice& voice) {
   voice.rampTargetRight = voice.targetRight;
   Ramp ramp = {0, 0.0f, 0.0f};
   if (voice.targetLeft != (voice.currentLeft >> 8)) {
-    ramp.stepLeft = RampStep(voice.targetLeft, voice.currentLeft);
-    ramp.frames = rampFrames;
+    ramp.stepLeft = RampStep(voice.targetLeft, voice.currentLeft, settings);
+    ramp.frames = settings.rampFrames;
   }
   if (voice.targetRight != (voice.currentRight >> 8)) {
-    ramp.stepRight = RampStep(voice.targetRight, voice.currentRight);
-    ramp.frames = rampFrames;
+    ramp.stepRight = RampStep(voice.targetRight, voice.currentRight, settings);
+    ramp.frames = settings.rampFrames;
   }
   voice.rampStepLeft = ramp.stepLeft;
   voice.rampStepRight = ramp.stepRight;
@@ -237,7 +242,8 @@ bool TurnAtBoundary(Voice& voice, const Sample& sample, int64_t position) {
   return true;
 }
 
-void MixVoice(Voice& voice, float* out, int32_t frames, const MixerLoops& loops) {
+void MixVoice(Voice& voice, float* out, int32_t frames, const MixSettings& settings) {
+  const MixerLoops& loops = settings.loops;
   const Sample& sample = *voice.sample;
   const Step step = WorkingStep(voice);
   while (frames > 0) {
@@ -254,7 +260,7 @@ void MixVoice(Voice& voice, float* out, int32_t frames, const MixerLoops& loops)
       reached = true;
     }
 
-    const Ramp ramp = SetUpRamp(voice);
+    const Ramp ramp = SetUpRamp(voice, settings);
     if (ramp.frames > 0 && ramp.frames < count) {
       count = ramp.frames;
       reached = false;
@@ -324,17 +330,18 @@ inline void RoundFourFramesToPcm16(int16_t* dst, const float* src) {
 
 }  // namespace
 
-void SetRampFrames(int32_t frames) {
-  rampFrames = frames > 1 ? frames : 1;
-  rampFramesInverse = 1.0f / float(rampFrames);
+void SetRampFrames(Player& player, int32_t frames) {
+  player.rampFrames = frames > 1 ? frames : 1;
+  player.rampFramesInverse = 1.0f / float(player.rampFrames);
 }
 
-void MixVoices(float* out, int32_t frames) {
+void MixVoices(Player& player, float* out, int32_t frames) {
   if (out == nullptr || frames <= 0) return;
-  const MixerLoops& loops = CurrentMixerLoops();
+  const MixerLoops* loops = player.loops ? player.loops : WidestMixerLoops();
+  const MixSettings settings = {player.rampFrames, player.rampFramesInverse, *loops};
   for (int v = 0; v < MixedVoiceCount; ++v) {
-    Voice& voice = voiceTable[v];
-    if (voice.sample != nullptr) MixVoice(voice, out, frames, loops);
+    Voice& voice = player.voices[v];
+    if (voice.sample != nullptr) MixVoice(voice, out, frames, settings);
   }
 }
 

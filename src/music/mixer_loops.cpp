@@ -3,8 +3,6 @@
 
 namespace {
 
-const MixerLoops* chosenLoops = nullptr;  // null until first use: the widest
-
 // The forms a processor runs beyond SSE2, asked of it at run time on the Linux build
 // only (the Windows build must run on any SSE2 processor and stays small).
 bool ProcessorHasAvx2() {
@@ -41,9 +39,8 @@ int32_t ListMixerLoops(const MixerLoops** loops, int32_t capacity) {
   return count;
 }
 
-void UseMixerLoops(const MixerLoops* loops) { chosenLoops = loops; }
-
-const MixerLoops& CurrentMixerLoops() {
-  if (chosenLoops == nullptr) ListMixerLoops(&chosenLoops, 1);
-  return *chosenLoops;
+const MixerLoops* WidestMixerLoops() {
+  const MixerLoops* widest = nullptr;
+  ListMixerLoops(&widest, 1);
+  return widest;
 }

@@ -28,16 +28,11 @@ struct MixerLoops {
 // The forms MixVoices may use on this build and processor, widest first, at most
 // capacity of them; returns how many. The plain form is among them only on a build
 // without SSE2 (it runs everywhere, but SSE2 builds are better off without its code).
-// MixVoices uses the first unless told otherwise.
+// A player uses the first unless told otherwise.
 int32_t ListMixerLoops(const MixerLoops** loops, int32_t capacity);
 
-// Makes MixVoices use the given loops (one of those listed, or the plain form), or the
-// widest when null.
-// For tests and benchmarks; never while MixVoices runs.
-void UseMixerLoops(const MixerLoops* loops);
-
-// The loops MixVoices now uses.
-const MixerLoops& CurrentMixerLoops();
+// The first of those listed: what a new player mixes with.
+const MixerLoops* WidestMixerLoops();
 
 // The per-frame rule that every form follows, for the frames a wide loop leaves over.
 namespace mixer_frame {

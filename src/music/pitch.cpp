@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-#include "platform/audio_output.h"
-
 namespace {
 
 constexpr float OneTwelfth = 1.0f / 12.0f;    // single precision on purpose
@@ -53,10 +51,10 @@ uint32_t PeriodFrequency(int32_t period, int32_t periodOffset, uint16_t songFlag
   return frequency < 0 ? 0 : uint32_t(frequency);
 }
 
-void SetVoiceStep(Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags) {
+void SetVoiceStep(Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags, int32_t outputRate) {
   uint32_t frequency = PeriodFrequency(period, periodOffset, songFlags);
   if (frequency < uint32_t(LowestFrequency)) frequency = LowestFrequency;
-  const uint64_t rate = uint64_t(OutputRate);
+  const uint64_t rate = uint64_t(outputRate > 0 ? outputRate : 1);
   uint64_t whole = frequency / rate;
   // The integer quotient also goes into the low bits of the dividend; that raises the
   // fraction by at most one unit of 2^-32 and keeps every build's step identical.

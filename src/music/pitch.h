@@ -19,8 +19,9 @@ int32_t NotePeriod(uint8_t realNote, int8_t finetune, uint16_t songFlags);
 // Frequency in Hz of period + periodOffset, before the lowest-frequency limit; a
 // sum of 0 gives 0. Linear-table results too large for 32 bits saturate.
 uint32_t PeriodFrequency(int32_t period, int32_t periodOffset, uint16_t songFlags);
-// The voice's 32.32 step for period + periodOffset (the caller skips a sum of 0).
-void SetVoiceStep(Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags);
+// The voice's 32.32 step for period + periodOffset (the caller skips a sum of 0) at an
+// output rate in frames per second.
+void SetVoiceStep(Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags, int32_t outputRate);
 
 // Adds to a period or panning that has no musical limit, saturating at the 32-bit
 // range instead of overflowing.

@@ -1,24 +1,22 @@
-// Playback: a ring of blocks that the audio output loops, the mixing thread that
-// renders every block the output has finished, and the position of the block heard now.
+// The show's playback: one process-wide player, a ring of blocks that the audio output
+// loops, the mixing thread that renders every block the output has finished, and the
+// position of the block heard now.
 #include "music/playback.h"
 
 #include <cstdlib>
 
-#include "music/channels.h"
-#include "music/mixer.h"
-#include "music/sequencer.h"
+#include "music/loader.h"
 #include "music/song_file.h"
 #include "platform/audio_output.h"
 #include "platform/thread.h"
 
-// The player plays one song at a time; all of its state is here.
+// The show plays one song at a time; all of its state is here.
+static Player player;
 static int32_t writeBlock;
 static std::atomic<int32_t> audibleBlock;
 static Song* currentSong;
 static SyncEntry* syncTable;
 static int16_t* ringBuffer;
-static void* mixAllocation;
-static float* mixBuffer;
 static ThreadHandle mixingThread;
 
 static std::atomic<uint8_t> stopRequested;
@@ -41,31 +39,10 @@ static int32_t PlayingBlock() {
 }
 
 void RenderBlock() {
-  Song* song = currentSong;
-  int32_t base = writeBlock * RingBlockFrames;
-  float* mix = mixBuffer + base * 2;
-  for (int32_t i = 0; i < RingBlockFrames * 2; ++i) mix[i] = 0.0f;
-
-  int32_t done = 0;
-  int32_t left = song->tickSamplesLeft;
-  while (done < RingBlockFrames) {
-    if (left <= 0) {
-      song->tickCallback(song);
-      left = song->samplesPerTick;
-      // A tempo that gives no whole frame per tick would never let the block end.
-      if (left < 1) left = 1;
-    }
-    int32_t run = left;
-    if (run > RingBlockFrames - done) run = RingBlockFrames - done;
-    MixVoices(mix + done * 2, run);
-    done += run;
-    left -= run;
-  }
-  syncTable[writeBlock].order = uint8_t(song->order);
-  syncTable[writeBlock].row = uint8_t(song->row);
-  song->tickSamplesLeft = left;
-  ConvertToPcm16(ringBuffer + base * 2, mix, RingBlockFrames);
-
+  RenderFrames(player, ringBuffer + writeBlock * RingBlockFrames * 2, RingBlockFrames);
+  const PlayerPosition position = GetPlayerPosition(player);
+  syncTable[writeBlock].order = uint8_t(position.order);
+  syncTable[writeBlock].row = uint8_t(position.row);
   writeBlock += 1;
   if (writeBlock == RingBlockCount) writeBlock = 0;
 }
@@ -99,10 +76,14 @@ bool PlaySong(Song* song) {
   StopSong(song);
   if (!FileCallbacksInstalled()) return false;
 
-  SetRampFrames(OutputRate * 128 / 44100);
-
-  ResetChannelsAndVoices(song);
-  ResetSongPosition(song);
+  PlayerSettings settings;
+  settings.outputRate = OutputRate;
+  const TickHook hook = player.tickHook;
+  void* hookUser = player.tickHookUser;
+  InitPlayer(player, settings);
+  player.tickHook = hook;
+  player.tickHookUser = hookUser;
+  StartPlayer(player, song);
   currentSong = song;
 
   syncTable = static_cast<SyncEntry*>(calloc(size_t(RingBlockCount), sizeof(SyncEntry)));
@@ -110,13 +91,11 @@ bool PlaySong(Song* song) {
   if (!AudioOutputOpen()) return false;
 
   ringBuffer = static_cast<int16_t*>(calloc(size_t(RingFrames), OutputFrameBytes));
-  mixAllocation = calloc(size_t(RingFrames) * 8 + 256, 1);
-  if (!ringBuffer || !mixAllocation) {
-    // Without its buffers the player would render through null pointers.
+  if (!ringBuffer) {
+    // Without its ring the player would render through a null pointer.
     StopSong(song);
     return false;
   }
-  mixBuffer = reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(mixAllocation) + 15) & ~uintptr_t(15));
 
   do {
     RenderBlock();
@@ -144,10 +123,7 @@ bool StopSong(Song* song) {
     ReleaseThread(mixingThread);
     mixingThread = nullptr;
   }
-  free(mixAllocation);
-  mixAllocation = nullptr;
-  mixBuffer = nullptr;
-
+  StopPlayer(player);
   AudioOutputReset();
   AudioOutputClose();
   free(ringBuffer);
@@ -184,3 +160,25 @@ uint32_t GetSongRow(Song* song) {
 }
 
 Song* PlayingSong() { return currentSong; }
+
+void SetShowTickHook(TickHook hook, void* user) {
+  player.tickHook = hook;
+  player.tickHookUser = user;
+}
+
+// Loading for the show, through the process-wide file callbacks.
+Song* LoadSong(const char* name) {
+  SongFile* file = SongFileOpen(name);
+  if (!file) return nullptr;
+  const LoadResult result = LoadSongFromSource(SongFileSource(file), LoadOptions{});
+  SongFileClose(file);
+  return result.song;
+}
+
+bool FreeSong(Song* song) {
+  if (!song) return false;
+  // Stopped first so that the mixing thread never reads a released song; freeing
+  // another song leaves the music playing.
+  if (song == currentSong) StopSong(song);
+  return ReleaseSong(song);
+}

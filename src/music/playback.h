@@ -1,10 +1,12 @@
-// Playback: the song rendered block by block into a looping ring that the audio
-// output plays, and the song position of the block that is heard now.
+// The show's playback: one process-wide player, its song rendered block by block into a
+// looping ring that the audio output plays, the song position of the block that is heard
+// now, and the show's loading through the installed file callbacks.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "music/player.h"
 #include "music/song.h"
 #include "platform/audio_output.h"
 
@@ -32,8 +34,19 @@ bool StopSong(Song* song);
 uint32_t GetSongOrder(Song* song);
 uint32_t GetSongRow(Song* song);
 
-// The song now playing, or null; the loader frees a song without stopping another one.
+// The song now playing, or null.
 Song* PlayingSong();
+
+// Main thread, while stopped: a hook the show's player calls after every tick, kept
+// across PlaySong; tests only.
+void SetShowTickHook(TickHook hook, void* user);
+
+// Main thread. Opens name through the installed file callbacks; null when there are
+// none, when it cannot be opened or when it is refused.
+Song* LoadSong(const char* name);
+// Main thread. Stops playback first when this song is playing, then releases it; false
+// for a null song.
+bool FreeSong(Song* song);
 
 // Renders ring block writeBlock and advances it. PlaySong and the mixing thread only.
 void RenderBlock();

@@ -5,7 +5,6 @@
 #include "music/effects.h"
 #include "music/envelopes.h"
 #include "music/pitch.h"
-#include "platform/audio_output.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ constexpr uint8_t SpeedBpmSplit = 32;  // effect F below this sets the speed
 
 struct InstrumentChoice {
   const Instrument* instrument;
-  Sample* sample;
+  const Sample* sample;
 };
 
 // The channels that fit the channel table; a wider song keeps its row stride.
@@ -26,23 +25,23 @@ int32_t PlayedChannels(const Song* song) {
   return song->channelCount > ChannelTableSize ? ChannelTableSize : song->channelCount;
 }
 
-const Pattern* CurrentPattern(const Song* song) {
-  if (song->patterns == nullptr || song->order < 0 || song->order >= 256) return nullptr;
-  const int32_t number = song->orderTable[song->order];
+const Pattern* CurrentPattern(const Song* song, const SongPosition& position) {
+  if (song->patterns == nullptr || position.order < 0 || position.order >= 256) return nullptr;
+  const int32_t number = song->orderTable[position.order];
   return number < song->patternCount ? &song->patterns[number] : nullptr;
 }
 
-int32_t CurrentPatternRows(const Song* song) {
-  const Pattern* pattern = CurrentPattern(song);
+int32_t CurrentPatternRows(const Song* song, const SongPosition& position) {
+  const Pattern* pattern = CurrentPattern(song, position);
   return pattern ? pattern->rows : 0;
 }
 
 // The cells of the current row; null when the pattern holds none (no rows or no cells).
-const PatternCell* CurrentRowCells(const Song* song) {
-  const Pattern* pattern = CurrentPattern(song);
+const PatternCell* CurrentRowCells(const Song* song, const SongPosition& position) {
+  const Pattern* pattern = CurrentPattern(song, position);
   if (pattern == nullptr || pattern->cells == nullptr || song->channelCount <= 0) return nullptr;
-  if (song->row < 0 || song->row >= pattern->rows) return nullptr;
-  return pattern->cells + int64_t(song->row) * song->channelCount;
+  if (position.row < 0 || position.row >= pattern->rows) return nullptr;
+  return pattern->cells + int64_t(position.row) * song->channelCount;
 }
 
 // A cell note that is a playable note; 97..254 never come from a valid file and are
@@ -54,7 +53,7 @@ InstrumentChoice ChooseInstrument(const Song* song, const Channel& channel) {
     return {&EmptyInstrument, &EmptySample};
   }
   const Instrument& instrument = song->instruments[channel.instrumentIndex];
-  Sample* sample = &EmptySample;
+  const Sample* sample = &EmptySample;
   if (channel.noteIndex < NoteCount) {
     const uint8_t number = instrument.noteSamples[channel.noteIndex];
     if (number < MaxSamplesPerInstrument && instrument.samples[number] != nullptr) {
@@ -66,8 +65,8 @@ InstrumentChoice ChooseInstrument(const Song* song, const Channel& channel) {
 
 // Ticks the row will last: the speed and pattern delay that its cells set, in channel
 // order, so a channel sees what a later one changes before the row's later ticks come.
-int32_t RowTicks(const Song* song, const PatternCell* cells, int32_t channels) {
-  int32_t speed = song->speed, delay = song->patternDelayTicks;
+int32_t RowTicks(const SongPosition& position, const PatternCell* cells, int32_t channels) {
+  int32_t speed = position.speed, delay = position.patternDelayTicks;
   for (int32_t c = 0; c < channels; ++c) {
     const PatternCell& cell = cells[c];
     if (cell.effect == EffectSpeedOrBpm && cell.effectParam < SpeedBpmSplit) speed = cell.effectParam;
@@ -119,7 +118,7 @@ void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument, boo
 // A note cell's period from the chosen sample; under tone portamento it only becomes the
 // slide's target and the channel keeps sounding its old period, with its finetune. E5x
 // tunes the cell's note alone and never the sample, which other notes share.
-void TakeNote(Song* song, Channel& channel, const PatternCell& cell, const Sample& sample, bool portamento) {
+void TakeNote(const Song* song, Channel& channel, const PatternCell& cell, const Sample& sample, bool portamento) {
   if (!IsPlayableNote(cell.note)) return;
   channel.realNote = uint8_t(cell.note - 1 + sample.relativeNote);
   if (!portamento) channel.finetune = sample.finetune;
@@ -129,14 +128,16 @@ void TakeNote(Song* song, Channel& channel, const PatternCell& cell, const Sampl
   channel.updateFlags |= UpdateTrigger;
 }
 
-void ProcessRowChannel(Song* song, Channel& channel, const PatternCell& cell, int32_t rowTicks,
+void ProcessRowChannel(Player& player, Channel& channel, const PatternCell& cell, int32_t rowTicks,
                        bool* jumped) {
+  const Song* song = player.song;
   const bool portamento = HoldsNoteBack(cell);
   if (cell.instrument != 0 && !portamento) channel.instrumentIndex = uint8_t(cell.instrument - 1);
   if (IsPlayableNote(cell.note) && !portamento) channel.noteIndex = uint8_t(cell.note - 1);
   const InstrumentChoice choice = ChooseInstrument(song, channel);
-  EffectContext context = {song,           &channel,       choice.instrument, choice.sample, cell,
-                           channel.period, channel.volume, channel.panning,   jumped};
+  EffectContext context = {&player,           song,          &player.position, &channel,
+                           choice.instrument, choice.sample, cell,             channel.period,
+                           channel.volume,    channel.panning, jumped};
 
   // The last tremolo offset stays in the volume when the tremolo ends.
   // Deliberate; pinned by EffectTremolo.LastOffsetStaysInTheVolumeWhenTheTremoloEnds.
@@ -156,25 +157,27 @@ void ProcessRowChannel(Song* song, Channel& channel, const PatternCell& cell, in
   StepEnvelopesAndFadeout(channel, *choice.instrument, true);
   ApplyEffectRowStart(context);
   AutoVibrato(channel, *choice.instrument);
-  UpdateVoice(channel, choice.sample, song);
+  UpdateVoice(player, channel, choice.sample);
 }
 
-void ProcessTickChannel(Song* song, Channel& channel, const PatternCell& cell) {
+void ProcessTickChannel(Player& player, Channel& channel, const PatternCell& cell) {
+  const Song* song = player.song;
   const InstrumentChoice choice = ChooseInstrument(song, channel);
-  EffectContext context = {song,           &channel,       choice.instrument, choice.sample, cell,
-                           channel.period, channel.volume, channel.panning,   nullptr};
+  EffectContext context = {&player,           song,          &player.position, &channel,
+                           choice.instrument, choice.sample, cell,             channel.period,
+                           channel.volume,    channel.panning, nullptr};
   channel.volumeOffset = 0;
   channel.periodOffset = 0;
   channel.updateFlags = 0;
 
-  const int32_t rowTicks = song->speed + song->patternDelayTicks;
-  const bool release = ReleaseTick(cell, rowTicks) == song->tick;
+  const int32_t rowTicks = player.position.speed + player.position.patternDelayTicks;
+  const bool release = ReleaseTick(cell, rowTicks) == player.position.tick;
   if (release) channel.keyOff = 1;
   StepEnvelopesAndFadeout(channel, *choice.instrument, release);
   if (cell.volumeColumn != 0) ApplyVolumeColumnTick(channel, cell.volumeColumn);
   ApplyEffectTick(context);
   AutoVibrato(channel, *choice.instrument);
-  UpdateVoice(channel, choice.sample, song);
+  UpdateVoice(player, channel, choice.sample);
 }
 
 // The order after the last one; a restart position outside the song plays from the start.
@@ -193,21 +196,21 @@ int32_t EnvelopedPanning(const Channel& channel) {
 
 // A note start on a sounding voice copies it into the partner slot, which plays the
 // new note, and lets the old slot ramp down to silence.
-Voice* HandOverVoice(Channel& channel) {
+Voice* HandOverVoice(Player& player, Channel& channel) {
   Voice* voice = channel.voice;
   if (voice->sample == nullptr) return voice;
   const int32_t partner = voice->slot < PartnerSlotDistance ? voice->slot + PartnerSlotDistance
                                                             : voice->slot - PartnerSlotDistance;
-  voiceTable[partner] = *voice;
-  voiceTable[partner].slot = partner;
+  player.voices[partner] = *voice;
+  player.voices[partner].slot = partner;
   voice->volume = 0;
   voice->targetLeft = 0;
   voice->targetRight = 0;
-  channel.voice = &voiceTable[partner];
+  channel.voice = &player.voices[partner];
   return channel.voice;
 }
 
-void StartSample(Voice& voice, Sample* sample) {
+void StartSample(Voice& voice, const Sample* sample) {
   voice.sample = sample;
   if (voice.startOffset >= uint64_t(sample->loopStart) + sample->loopLength) voice.startOffset = 0;
   voice.position = int32_t(voice.startOffset);
@@ -226,69 +229,72 @@ void SetSideTargets(Voice& voice, int32_t panning, int32_t volume) {
   voice.targetRight = int32_t(int64_t(panning) * volume / 255);
 }
 
-void SetBpm(Song* song, int32_t bpm) {
+void SetBpm(Player& player, int32_t bpm) {
   // Tempo 0 or below has no tick length; it plays as the slowest tempo instead.
   if (bpm < 1) bpm = 1;
-  double frames =
-      1000.0 / (double(bpm) * double(TempoBeatFactor)) * double(OutputRate) * double(TempoMillisecond);
+  double frames = 1000.0 / (double(bpm) * double(TempoBeatFactor)) * double(player.settings.outputRate) *
+                  double(TempoMillisecond);
   const int32_t samplesPerTick = int32_t(frames);
-  song->samplesPerTick = samplesPerTick < 1 ? 1 : samplesPerTick;
+  player.position.samplesPerTick = samplesPerTick < 1 ? 1 : samplesPerTick;
 }
 
-void SequencerTick(Song* song) {
-  if (song->tick == 0) {
-    if (song->nextOrder >= 0) song->order = song->nextOrder;
-    if (song->nextRow >= 0) song->row = song->nextRow;
+void SequencerTick(Player& player) {
+  const Song* song = player.song;
+  SongPosition& position = player.position;
+  if (song == nullptr) return;
+  if (position.tick == 0) {
+    if (position.nextOrder >= 0) position.order = position.nextOrder;
+    if (position.nextRow >= 0) position.row = position.nextRow;
     // A break or loop to a row that this pattern does not have plays its first row.
-    if (song->row >= CurrentPatternRows(song)) song->row = 0;
-    ProcessRow(song);
-    if (song->nextRow == -1) {
-      song->nextRow = song->row + 1;
-      if (song->nextRow >= CurrentPatternRows(song)) {
-        song->nextOrder = song->order + 1;
-        if (song->nextOrder >= song->songLength) song->nextOrder = OrderAfterEnd(song);
-        song->nextRow = 0;
+    if (position.row >= CurrentPatternRows(song, position)) position.row = 0;
+    ProcessRow(player);
+    if (position.nextRow == -1) {
+      position.nextRow = position.row + 1;
+      if (position.nextRow >= CurrentPatternRows(song, position)) {
+        position.nextOrder = position.order + 1;
+        if (position.nextOrder >= song->songLength) position.nextOrder = OrderAfterEnd(song);
+        position.nextRow = 0;
       }
     }
   } else {
-    ProcessTick(song);
+    ProcessTick(player);
   }
-  song->tick += 1;
-  if (song->tick >= song->speed + song->patternDelayTicks) {
-    song->patternDelayTicks = 0;
-    song->tick = 0;
+  position.tick += 1;
+  if (position.tick >= position.speed + position.patternDelayTicks) {
+    position.patternDelayTicks = 0;
+    position.tick = 0;
   }
 }
 
-void ProcessRow(Song* song) {
-  song->nextOrder = -1;
-  song->nextRow = -1;
+void ProcessRow(Player& player) {
+  player.position.nextOrder = -1;
+  player.position.nextRow = -1;
   bool jumped = false;
-  const PatternCell* cells = CurrentRowCells(song);
+  const PatternCell* cells = CurrentRowCells(player.song, player.position);
   if (cells == nullptr) return;
-  const int32_t channels = PlayedChannels(song);
-  const int32_t rowTicks = RowTicks(song, cells, channels);
+  const int32_t channels = PlayedChannels(player.song);
+  const int32_t rowTicks = RowTicks(player.position, cells, channels);
   for (int32_t c = 0; c < channels; ++c)
-    ProcessRowChannel(song, channelTable[c], cells[c], rowTicks, &jumped);
+    ProcessRowChannel(player, player.channels[c], cells[c], rowTicks, &jumped);
 }
 
-void ProcessTick(Song* song) {
-  const PatternCell* cells = CurrentRowCells(song);
+void ProcessTick(Player& player) {
+  const PatternCell* cells = CurrentRowCells(player.song, player.position);
   if (cells == nullptr) return;
-  const int32_t channels = PlayedChannels(song);
-  for (int32_t c = 0; c < channels; ++c) ProcessTickChannel(song, channelTable[c], cells[c]);
+  const int32_t channels = PlayedChannels(player.song);
+  for (int32_t c = 0; c < channels; ++c) ProcessTickChannel(player, player.channels[c], cells[c]);
 }
 
-void UpdateVoice(Channel& channel, Sample* sample, Song* song) {
+void UpdateVoice(Player& player, Channel& channel, const Sample* sample) {
   if (int64_t(channel.period) + channel.periodOffset == 0) channel.updateFlags &= uint8_t(~UpdatePitch);
   Voice* voice = channel.voice;
   if (channel.updateFlags & UpdateTrigger) {
-    voice = HandOverVoice(channel);
+    voice = HandOverVoice(player, channel);
     StartSample(*voice, sample);
   }
   if (channel.updateFlags & UpdateVolume) {
     double level = double(channel.volume + channel.volumeOffset) * channel.envelopeVolume *
-                   channel.fadeoutVolume * song->globalVolume * double(VolumeScale);
+                   channel.fadeoutVolume * player.position.globalVolume * double(VolumeScale);
     voice->volume = int32_t(level);
     SetSideTargets(*voice, voice->panning, voice->volume);
   }
@@ -297,7 +303,7 @@ void UpdateVoice(Channel& channel, Sample* sample, Song* song) {
     SetSideTargets(*voice, voice->panning, voice->volume);
   }
   if (channel.updateFlags & UpdatePitch)
-    SetVoiceStep(*voice, channel.period, channel.periodOffset, song->songFlags);
+    SetVoiceStep(*voice, channel.period, channel.periodOffset, player.song->songFlags, player.settings.outputRate);
   if (channel.updateFlags & UpdateRewind) {
     voice->position = 0;
     voice->positionFraction = 0;
@@ -308,54 +314,52 @@ void UpdateVoice(Channel& channel, Sample* sample, Song* song) {
 }
 
 void PositionJump(EffectContext& context) {
-  Song& song = *context.song;
-  song.nextRow = 0;
-  song.nextOrder = context.cell.effectParam < song.songLength ? context.cell.effectParam : 0;
+  SongPosition& position = *context.position;
+  position.nextRow = 0;
+  position.nextOrder = context.cell.effectParam < context.song->songLength ? context.cell.effectParam : 0;
   *context.jumped = true;
 }
 
 // A later break keeps the order of an earlier jump in the same row and sets the row.
 void PatternBreak(EffectContext& context) {
-  Song& song = *context.song;
+  SongPosition& position = *context.position;
   const int32_t row = HighNibble(context.cell.effectParam) * 10 + LowNibble(context.cell.effectParam);
-  song.nextRow = row > HighestBreakRow ? 0 : row;
-  if (!*context.jumped) song.nextOrder = song.order + 1;
-  if (song.nextOrder >= song.songLength) song.nextOrder = 0;
+  position.nextRow = row > HighestBreakRow ? 0 : row;
+  if (!*context.jumped) position.nextOrder = position.order + 1;
+  if (position.nextOrder >= context.song->songLength) position.nextOrder = 0;
 }
 
 void PatternLoop(EffectContext& context) {
   Channel& channel = *context.channel;
   const uint8_t count = LowNibble(context.cell.effectParam);
   if (count == 0) {
-    channel.loopRow = context.song->row;
+    channel.loopRow = context.position->row;
     return;
   }
   channel.loopCount = channel.loopCount == 0 ? count : channel.loopCount - 1;
-  if (channel.loopCount != 0) context.song->nextRow = channel.loopRow;
+  if (channel.loopCount != 0) context.position->nextRow = channel.loopRow;
 }
 
 void PatternDelay(EffectContext& context) {
-  context.song->patternDelayTicks = LowNibble(context.cell.effectParam) * context.song->speed;
+  context.position->patternDelayTicks = LowNibble(context.cell.effectParam) * context.position->speed;
 }
 
 void SetSpeedOrBpm(EffectContext& context) {
   const uint8_t param = context.cell.effectParam;
   if (param < SpeedBpmSplit) {
-    context.song->speed = param;
+    context.position->speed = param;
   } else {
-    SetBpm(context.song, param);
+    SetBpm(*context.player, param);
   }
 }
 
-void ResetSongPosition(Song* song) {
-  song->globalVolume = song->initialGlobalVolume;
-  song->nextOrder = -1;
-  song->nextRow = -1;
-  song->speed = song->defaultSpeed;
-  song->row = 0;
-  song->order = 0;
-  song->tickSamplesLeft = 0;
-  song->tick = 0;
-  song->patternDelayTicks = 0;
-  SetBpm(song, song->defaultBpm);
+void ResetSongPosition(Player& player) {
+  SongPosition& position = player.position;
+  const Song* song = player.song;
+  position = SongPosition{};
+  position.globalVolume = song ? song->initialGlobalVolume : 64;
+  position.nextOrder = -1;
+  position.nextRow = -1;
+  position.speed = song ? song->defaultSpeed : 6;
+  SetBpm(player, song ? song->defaultBpm : 125);
 }

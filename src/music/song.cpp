@@ -1,4 +1,4 @@
 // The one sample shared by every empty instrument slot.
 #include "music/song.h"
 
-Sample EmptySample = {};
+const Sample EmptySample = {};

@@ -1,19 +1,22 @@
 // The records of one loaded song: play order, unpacked patterns, instruments and
-// their samples, always held as 16-bit mono PCM with guard frames after the end.
+// their samples, always held as 16-bit mono PCM with guard frames after the end, and
+// the names and facts the file gives. Read-only once loaded: any number of players may
+// play one song; where each of them is in it lives in the player.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
-
-struct Song;
-
-// Runs one tick of the song; the loader stores SequencerTick here.
-using TickCallback = void (*)(Song* song);
 
 constexpr uint8_t KeyOffNote = 255;  // a cell's key-off note (the file's 97)
 constexpr int MaxSamplesPerInstrument = 16;
 constexpr int NoteCount = 96;
 constexpr int MaxEnvelopePoints = 12;
 constexpr int SampleGuardFrames = 8;  // zero frames after every sample's end
+constexpr int SongTitleBytes = 20;
+constexpr int TrackerNameBytes = 20;
+constexpr int InstrumentNameBytes = 22;
+constexpr int SampleNameBytes = 22;
 
 enum LoopMode : uint8_t {
   LoopNone = 1,
@@ -41,6 +44,14 @@ struct EnvelopePoint {
   uint16_t value;
 };
 
+// A sample's header as the file stores it, before the loader fits it to the data.
+struct StoredSample {
+  uint32_t length;      // bytes
+  uint32_t loopStart;   // bytes
+  uint32_t loopLength;  // bytes
+  uint8_t type;         // loop bits 0-1, bit 4 16-bit
+};
+
 struct Sample {
   int16_t* data;        // length + SampleGuardFrames frames, owned; null when length is 0
   uint32_t length;      // frames
@@ -52,11 +63,13 @@ struct Sample {
   uint8_t bits;         // 8 or 16 while loading, 16 once loaded
   uint8_t loopMode;     // a LoopMode value
   int8_t relativeNote;  // added to the played note
+  char name[SampleNameBytes + 1];  // the file's bytes, ended by a zero
+  StoredSample stored;
 };
 
 struct Instrument {
   int32_t sampleCount;                         // 0..16
-  Sample* samples[MaxSamplesPerInstrument];    // never null: spare slots point at EmptySample
+  const Sample* samples[MaxSamplesPerInstrument];  // never null: spare slots point at EmptySample
   uint8_t noteSamples[NoteCount];              // sample number per note
   EnvelopePoint volumeEnvelope[MaxEnvelopePoints];
   EnvelopePoint panningEnvelope[MaxEnvelopePoints];
@@ -75,6 +88,7 @@ struct Instrument {
   uint8_t vibratoDepth;
   uint8_t vibratoRate;
   uint16_t fadeout;  // twice the file's value
+  char name[InstrumentNameBytes + 1];  // the file's bytes, ended by a zero
 };
 
 constexpr uint8_t EnvelopeOn = 1;
@@ -83,33 +97,32 @@ constexpr uint8_t EnvelopeLoop = 4;
 
 constexpr uint16_t LinearFrequencyTable = 1;  // songFlags bit 0
 
+using SongAllocate = void* (*)(size_t count, size_t size);  // zero-filled, or null
+using SongRelease = void (*)(void* block);
+
 struct Song {
   Pattern* patterns;        // patternCount patterns, by pattern number
   Instrument* instruments;  // instrumentCount instruments; cell instrument n is entry n - 1
-  int32_t tickSamplesLeft;  // frames still to render before the next tick
-  int32_t samplesPerTick;   // set by SetBpm
   int16_t songLength;
   int16_t restartPosition;
   int16_t channelCount;
   int32_t usedPatternCount;  // highest pattern number in the used orders, plus one
   int32_t patternCount;      // patterns allocated
+  int32_t filePatternCount;  // patterns the file holds
   int16_t instrumentCount;
   uint16_t songFlags;  // LinearFrequencyTable
   int16_t defaultSpeed;
   int16_t defaultBpm;
   uint8_t orderTable[256];
   uint8_t initialGlobalVolume;  // always 64
-  int32_t globalVolume;         // 0..64
-  uint8_t globalVolumeSlideMemory;
-  int32_t tick;  // tick within the row, 0 at the row start
-  int32_t speed;
-  int32_t row;
-  int32_t order;
-  int32_t patternDelayTicks;
-  int32_t nextRow;    // -1: none pending
-  int32_t nextOrder;  // -1: none pending
-  TickCallback tickCallback;
+  uint16_t formatVersion;       // as stored, 0x0104 for the usual files
+  char title[SongTitleBytes + 1];          // the file's bytes, ended by a zero
+  char trackerName[TrackerNameBytes + 1];  // the file's bytes, ended by a zero
+  SongRelease release;              // how the song's memory goes back
+  // Players started on the song, which is not released while any is; counted through
+  // the const song a player holds, so mutable.
+  mutable std::atomic<int32_t> playerCount;
 };
 
 // Fills every instrument slot past sampleCount; belongs to no song and is never released.
-extern Sample EmptySample;
+extern const Sample EmptySample;

@@ -1,6 +1,7 @@
 // The process-wide file callbacks and the loader's open file.
 #include "music/song_file.h"
 
+#include <climits>
 #include <cstdlib>
 
 static FileCallbacks fileCallbacks;
@@ -47,4 +48,25 @@ void SongFileSeek(SongFile* file, int32_t offset, int32_t origin) {
 int32_t SongFileTell(SongFile* file) {
   if (!file || !fileCallbacks.tell) return 0;
   return fileCallbacks.tell(file->handle);
+}
+
+namespace {
+
+int32_t ReadSongFile(void* handle, void* buffer, int32_t count) {
+  return SongFileRead(buffer, count, static_cast<SongFile*>(handle));
+}
+
+bool SeekSongFile(void* handle, int64_t position) {
+  if (position > INT32_MAX) return false;
+  SongFile* file = static_cast<SongFile*>(handle);
+  SongFileSeek(file, int32_t(position), SeekFromStart);
+  return SongFileTell(file) == position;
+}
+
+}  // namespace
+
+ByteSource SongFileSource(SongFile* file) {
+  SongFileSeek(file, 0, SeekFromEnd);
+  const int32_t size = SongFileTell(file);
+  return {file, size < 0 ? 0 : size, ReadSongFile, SeekSongFile};
 }

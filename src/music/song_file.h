@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "music/loader.h"
+
 using OpenCallback = void* (*)(const char* name);  // null when it cannot be opened
 using CloseCallback = void (*)(void* handle);
 using ReadCallback = int32_t (*)(void* buffer, int32_t count, void* handle);  // bytes delivered
@@ -35,3 +37,5 @@ void SongFileClose(SongFile* file);
 int32_t SongFileRead(void* buffer, int32_t count, SongFile* file);
 void SongFileSeek(SongFile* file, int32_t offset, int32_t origin);
 int32_t SongFileTell(SongFile* file);
+// The open file as the loader's byte source, its size found by a seek to the end.
+ByteSource SongFileSource(SongFile* file);

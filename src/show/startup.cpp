@@ -2,7 +2,7 @@
 // song loaded and playing; and its counterpart at exit.
 #include <GL/gl.h>
 
-#include "music/loader.h"
+#include "music/song_file.h"
 #include "music/memory_file.h"
 #include "music/playback.h"
 #include "platform/clock.h"

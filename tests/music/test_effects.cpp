@@ -15,7 +15,7 @@ namespace {
 constexpr uint8_t NoteC4 = 49;  // note index 48: linear period 4608, Amiga period 1712
 
 std::vector<int32_t> PeriodOffsetsOfRow(Song* song) {
-  return CollectOverRow(song, [] { return channelTable[0].periodOffset; });
+  return CollectOverRow(song, [] { return TestPlayer().channels[0].periodOffset; });
 }
 
 TEST(EffectArpeggio, RaisesByTheNibblesInTheLinearTable) {
@@ -28,7 +28,7 @@ TEST(EffectArpeggio, RaisesByAmigaPeriodDifferences) {
   ScopedSong s(1, 0);
   s.Cell(0) = {NoteC4, 1, 0, EffectArpeggio, 0x37};
   EXPECT_EQ(PeriodOffsetsOfRow(s.song), (std::vector<int32_t>{0, -273, -570, 0, -273, -570}));
-  EXPECT_EQ(channelTable[0].period, 1712);
+  EXPECT_EQ(TestPlayer().channels[0].period, 1712);
 }
 
 TEST(EffectArpeggio, ZeroParameterDoesNothing) {
@@ -43,18 +43,18 @@ TEST(EffectPortamento, SlidesByFourTimesTheParameterOnLaterTicks) {
   s.Cell(1) = {0, 0, 0, EffectPortaUp, 0x00};  // repeats the last parameter
   s.Cell(2) = {0, 0, 0, EffectPortaDown, 0x10};
   RunTicks(s.song, 6);
-  EXPECT_EQ(channelTable[0].period, 4608 - 5 * 8);
+  EXPECT_EQ(TestPlayer().channels[0].period, 4608 - 5 * 8);
   RunTicks(s.song, 6);
-  EXPECT_EQ(channelTable[0].period, 4608 - 10 * 8);
+  EXPECT_EQ(TestPlayer().channels[0].period, 4608 - 10 * 8);
   RunTicks(s.song, 6);
-  EXPECT_EQ(channelTable[0].period, 4608 - 10 * 8 + 5 * 64);
+  EXPECT_EQ(TestPlayer().channels[0].period, 4608 - 10 * 8 + 5 * 64);
 }
 
 TEST(EffectPortamento, UpStopsAtPeriod56) {
   ScopedSong s(1, 0);
   s.Cell(0) = {96, 1, 0, EffectPortaUp, 0xFF};  // Amiga period 113
   RunTicks(s.song, 6);
-  EXPECT_EQ(channelTable[0].period, LowestPortaUpPeriod);
+  EXPECT_EQ(TestPlayer().channels[0].period, LowestPortaUpPeriod);
 }
 
 TEST(EffectPortamento, FineAndExtraFineActOnceAtTheRowStart) {
@@ -70,7 +70,7 @@ TEST(EffectPortamento, FineAndExtraFineActOnceAtTheRowStart) {
     s.Cell(0) = {NoteC4, 1, 0, c.effect, c.param};
     s.Cell(1) = {0, 0, 0, c.effect, uint8_t(c.param & 0xF0)};  // nibble 0 repeats the amount
     RunTicks(s.song, 12);
-    EXPECT_EQ(channelTable[0].period, 4608 + 2 * c.change) << int(c.effect) << " " << int(c.param);
+    EXPECT_EQ(TestPlayer().channels[0].period, 4608 + 2 * c.change) << int(c.effect) << " " << int(c.param);
   }
 }
 
@@ -79,10 +79,10 @@ TEST(EffectTonePortamento, SlidesToTheNoteWithoutTakingIt) {
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
   s.Cell(1) = {NoteC4 + 2, 1, 0x20, EffectTonePorta, 0x10};  // to D-4, 64 a tick, volume 16
   RunTicks(s.song, 6);
-  Voice* voice = channelTable[0].voice;
-  channelTable[0].volume = 40;
-  SequencerTick(s.song);  // the row start of the portamento
-  const Channel& channel = channelTable[0];
+  Voice* voice = TestPlayer().channels[0].voice;
+  TestPlayer().channels[0].volume = 40;
+  SequencerTick(TestPlayer());  // the row start of the portamento
+  const Channel& channel = TestPlayer().channels[0];
   EXPECT_EQ(channel.voice, voice) << "the sample must not restart";
   EXPECT_EQ(channel.noteIndex, 48);
   EXPECT_EQ(channel.period, 4608);
@@ -101,18 +101,18 @@ TEST(EffectTonePortamento, VolumeColumnFormHoldsTheNoteBackAndSlides) {
   s.Cell(1) = {NoteC4 + 2, 2, 0xF1, 0, 0};  // to D-4 at 16 * 4 a tick; instrument 2 not taken
   s.Cell(2) = {NoteC4, 0, 0xF0, 0, 0};      // back to C-4 at the same speed
   RunTicks(s.song, 6);
-  Voice* voice = channelTable[0].voice;
+  Voice* voice = TestPlayer().channels[0].voice;
   std::vector<int32_t> periods;
   for (int tick = 0; tick < 12; ++tick) {
-    SequencerTick(s.song);
-    periods.push_back(channelTable[0].period);
-    EXPECT_EQ(channelTable[0].voice, voice) << "the sample must not restart, tick " << tick;
+    SequencerTick(TestPlayer());
+    periods.push_back(TestPlayer().channels[0].period);
+    EXPECT_EQ(TestPlayer().channels[0].voice, voice) << "the sample must not restart, tick " << tick;
   }
   EXPECT_EQ(periods, (std::vector<int32_t>{4608, 4544, 4480, 4480, 4480, 4480,  //
                                            4480, 4544, 4608, 4608, 4608, 4608}));
-  EXPECT_EQ(channelTable[0].noteIndex, 48);
-  EXPECT_EQ(channelTable[0].instrumentIndex, 0);
-  EXPECT_EQ(channelTable[0].portaSpeed, 16) << "0xF0 repeats the speed shared with 3xx";
+  EXPECT_EQ(TestPlayer().channels[0].noteIndex, 48);
+  EXPECT_EQ(TestPlayer().channels[0].instrumentIndex, 0);
+  EXPECT_EQ(TestPlayer().channels[0].portaSpeed, 16) << "0xF0 repeats the speed shared with 3xx";
 }
 
 TEST(EffectSetFinetune, TunesTheNoteOfItsCellOnly) {
@@ -128,15 +128,15 @@ TEST(EffectSetFinetune, TunesTheNoteOfItsCellOnly) {
       s.Cell(1, 0) = {0, 0, 0, EffectExtended, 0x5F};  // no note: nothing
       s.Cell(2, 0) = {NoteC4, 1, 0, 0, 0};             // a new note: the sample's finetune again
       const int32_t untuned = NotePeriod(48, 0, flags);
-      SequencerTick(s.song);
-      EXPECT_EQ(channelTable[0].period, NotePeriod(48, int8_t(c.finetune), flags))
+      SequencerTick(TestPlayer());
+      EXPECT_EQ(TestPlayer().channels[0].period, NotePeriod(48, int8_t(c.finetune), flags))
           << std::hex << int(c.param);
-      EXPECT_EQ(channelTable[1].period, untuned);
+      EXPECT_EQ(TestPlayer().channels[1].period, untuned);
       EXPECT_EQ(s.FirstSample().finetune, 0) << "the sample is shared and never retuned";
       RunTicks(s.song, 6);
-      EXPECT_EQ(channelTable[0].period, NotePeriod(48, int8_t(c.finetune), flags));
+      EXPECT_EQ(TestPlayer().channels[0].period, NotePeriod(48, int8_t(c.finetune), flags));
       RunTicks(s.song, 6);
-      EXPECT_EQ(channelTable[0].period, untuned);
+      EXPECT_EQ(TestPlayer().channels[0].period, untuned);
     }
   }
   EXPECT_EQ(NotePeriod(48, -128, LinearFrequencyTable), 4608 + 64);
@@ -147,7 +147,7 @@ TEST(EffectSetFinetune, LeavesTheEmptySampleAlone) {
   ScopedSong s;
   s.Cell(0) = {NoteC4, 9, 0, EffectExtended, 0x5F};  // no instrument 9: the empty sample
   RunTicks(s.song, 6);
-  EXPECT_EQ(channelTable[0].voice->sample, &EmptySample);
+  EXPECT_EQ(TestPlayer().channels[0].voice->sample, &EmptySample);
   EXPECT_EQ(EmptySample.finetune, 0);
 }
 
@@ -157,9 +157,9 @@ TEST(EffectSetFinetune, StaysWithTheNoteForArpeggioAndPortamento) {
   s.Cell(1) = {0, 0, 0, EffectArpeggio, 0xC0};
   s.Cell(2) = {NoteC4 + 2, 0, 0, EffectTonePorta, 0x01};
   RunTicks(s.song, 6 + 2);  // tick 1 of the arpeggio: up 12 semitones
-  EXPECT_EQ(channelTable[0].periodOffset, AmigaPeriod(60, 64) - AmigaPeriod(48, 64));
+  EXPECT_EQ(TestPlayer().channels[0].periodOffset, AmigaPeriod(60, 64) - AmigaPeriod(48, 64));
   RunTicks(s.song, 5);
-  EXPECT_EQ(channelTable[0].portaTarget, AmigaPeriod(50, 64));
+  EXPECT_EQ(TestPlayer().channels[0].portaTarget, AmigaPeriod(50, 64));
   EXPECT_NE(AmigaPeriod(50, 64), AmigaPeriod(50, 0));
 }
 
@@ -169,7 +169,7 @@ TEST(EffectGlissando, TonePortamentoStaysSmooth) {
   s.Cell(0) = {NoteC4, 1, 0, EffectExtended, 0x31};
   s.Cell(1) = {NoteC4 + 4, 0, 0, EffectTonePorta, 0x05};
   RunTicks(s.song, 8);
-  EXPECT_EQ(channelTable[0].period, 4608 - 20) << "a glissando would have rounded to a semitone";
+  EXPECT_EQ(TestPlayer().channels[0].period, 4608 - 20) << "a glissando would have rounded to a semitone";
 }
 
 // Lxx moves the volume envelope alone; the panning envelope goes on from where it was.
@@ -189,7 +189,7 @@ TEST(EffectEnvelopePosition, MovesTheVolumeEnvelopeOnly) {
     s.Cell(0) = {NoteC4, 1, 0, 0, 0};
     if (form == 1) s.Cell(1) = {0, 0, 0, EffectEnvelopePosition, 0x05};
     RunTicks(s.song, 7);
-    after[form] = channelTable[0];
+    after[form] = TestPlayer().channels[0];
   }
   EXPECT_EQ(after[0].volumeEnvelopeTick, 7);
   EXPECT_EQ(after[1].volumeEnvelopeTick, 5);
@@ -232,10 +232,10 @@ TEST(EffectVibrato, RowStartAppliesWithoutAdvancingAndLaterTicksAdvance) {
   EXPECT_EQ(offsets.front(), 0);
   EXPECT_EQ(offsets[1], 0);
   EXPECT_EQ(offsets.back(), -116);
-  EXPECT_EQ(channelTable[0].vibratoPosition, 20);
+  EXPECT_EQ(TestPlayer().channels[0].vibratoPosition, 20);
   Voice expected = {};
-  SetVoiceStep(expected, 4608, -116, LinearFrequencyTable);
-  EXPECT_EQ(channelTable[0].voice->stepFraction, expected.stepFraction);
+  SetVoiceStep(expected, 4608, -116, LinearFrequencyTable, DefaultOutputRate);
+  EXPECT_EQ(TestPlayer().channels[0].voice->stepFraction, expected.stepFraction);
 }
 
 TEST(EffectVibrato, PhaseWrapsWithinSixtyFourSteps) {
@@ -280,11 +280,11 @@ TEST(EffectTremolo, LastOffsetStaysInTheVolumeWhenTheTremoloEnds) {
   s.Cell(0) = {NoteC4, 1, 0x30, EffectTremolo, 0x48};  // volume 32, phase 16 on the last tick
   s.Cell(1) = {0, 0, 0, 0, 0};
   RunTicks(s.song, 6);
-  const int32_t offset = channelTable[0].volumeOffset;
+  const int32_t offset = TestPlayer().channels[0].volumeOffset;
   EXPECT_EQ(offset, 31);
-  SequencerTick(s.song);
-  EXPECT_EQ(channelTable[0].volume, 32 + offset);
-  EXPECT_EQ(channelTable[0].volumeOffset, 0);
+  SequencerTick(TestPlayer());
+  EXPECT_EQ(TestPlayer().channels[0].volume, 32 + offset);
+  EXPECT_EQ(TestPlayer().channels[0].volumeOffset, 0);
 }
 
 TEST(EffectTremor, SoundsThreeTicksAndRestsTwoAcrossRows) {
@@ -293,8 +293,8 @@ TEST(EffectTremor, SoundsThreeTicksAndRestsTwoAcrossRows) {
   s.Cell(1) = {0, 0, 0, EffectTremor, 0x00};  // keeps the on and off times and the counter
   std::vector<int32_t> volumes;
   for (int tick = 0; tick < 12; ++tick) {
-    SequencerTick(s.song);
-    volumes.push_back(channelTable[0].voice->volume);
+    SequencerTick(TestPlayer());
+    volumes.push_back(TestPlayer().channels[0].voice->volume);
   }
   EXPECT_EQ(volumes, (std::vector<int32_t>{127, 127, 127, 0, 0, 127, 127, 127, 0, 0, 127, 127}));
 }

@@ -12,7 +12,7 @@ namespace {
 constexpr uint8_t NoteC4 = 49;
 
 std::vector<int32_t> VolumesOfRow(Song* song) {
-  return CollectOverRow(song, [] { return channelTable[0].volume; });
+  return CollectOverRow(song, [] { return TestPlayer().channels[0].volume; });
 }
 
 TEST(EffectVolumeSlide, MemoryAndNibblePrecedence) {
@@ -34,10 +34,10 @@ TEST(EffectVolumeSlide, SetVolumeAbove64SlidesDownByStepsButUpToTheLimit) {
   s.Cell(0, 1) = {NoteC4, 1, 0, EffectSetVolume, 0x50};
   s.Cell(1, 1) = {0, 0, 0, EffectVolumeSlide, 0x10};
   RunTicks(s.song, 6);
-  EXPECT_EQ(channelTable[0].volume, 80);
+  EXPECT_EQ(TestPlayer().channels[0].volume, 80);
   RunTicks(s.song, 2);
-  EXPECT_EQ(channelTable[0].volume, 79);
-  EXPECT_EQ(channelTable[1].volume, 64);
+  EXPECT_EQ(TestPlayer().channels[0].volume, 79);
+  EXPECT_EQ(TestPlayer().channels[1].volume, 64);
 }
 
 TEST(EffectFineVolumeSlide, UpAndDownShareOneMemory) {
@@ -62,16 +62,16 @@ TEST(EffectGlobalVolume, SetIsLimitedAndSlideMovesTheSong) {
   s.Cell(3) = {0, 0, 0, EffectGlobalVolumeSlide, 0x00};
   s.Cell(4) = {0, 0, 0, EffectGlobalVolumeSlide, 0x30};
   RunTicks(s.song, 6);
-  EXPECT_EQ(s.song->globalVolume, 64);
+  EXPECT_EQ(TestPosition().globalVolume, 64);
   RunTicks(s.song, 6);
-  EXPECT_EQ(s.song->globalVolume, 32);
-  EXPECT_EQ(channelTable[0].voice->volume, 63);
+  EXPECT_EQ(TestPosition().globalVolume, 32);
+  EXPECT_EQ(TestPlayer().channels[0].voice->volume, 63);
   RunTicks(s.song, 6);
-  EXPECT_EQ(s.song->globalVolume, 7);
+  EXPECT_EQ(TestPosition().globalVolume, 7);
   RunTicks(s.song, 6);
-  EXPECT_EQ(s.song->globalVolume, 0);
+  EXPECT_EQ(TestPosition().globalVolume, 0);
   RunTicks(s.song, 6);
-  EXPECT_EQ(s.song->globalVolume, 15);
+  EXPECT_EQ(TestPosition().globalVolume, 15);
 }
 
 TEST(EffectPanning, SetCoarseAndSlide) {
@@ -86,14 +86,14 @@ TEST(EffectPanning, SetCoarseAndSlide) {
     ScopedSong s;
     s.Cell(0) = {NoteC4, 1, 0, c.effect, c.param};
     RunTicks(s.song, 6);
-    EXPECT_EQ(channelTable[0].panning, c.panning) << int(c.effect) << " " << int(c.param);
-    EXPECT_EQ(channelTable[0].voice->panning, c.panning);
+    EXPECT_EQ(TestPlayer().channels[0].panning, c.panning) << int(c.effect) << " " << int(c.param);
+    EXPECT_EQ(TestPlayer().channels[0].voice->panning, c.panning);
   }
   ScopedSong s;
   s.Cell(0) = {NoteC4, 1, 0, EffectPanningSlide, 0xF0};
   s.Cell(1) = {0, 0, 0, EffectPanningSlide, 0x00};
   RunTicks(s.song, 12);
-  EXPECT_EQ(channelTable[0].panning, 255);
+  EXPECT_EQ(TestPlayer().channels[0].panning, 255);
 }
 
 struct ColumnCase {
@@ -114,8 +114,8 @@ TEST(VolumeColumn, VolumeAndPanningCommands) {
     ScopedSong s;
     s.Cell(0) = {NoteC4, 1, c.column, 0, 0};
     RunTicks(s.song, 6);
-    EXPECT_EQ(channelTable[0].volume, c.volume) << std::hex << int(c.column);
-    EXPECT_EQ(channelTable[0].panning, c.panning) << std::hex << int(c.column);
+    EXPECT_EQ(TestPlayer().channels[0].volume, c.volume) << std::hex << int(c.column);
+    EXPECT_EQ(TestPlayer().channels[0].panning, c.panning) << std::hex << int(c.column);
   }
 }
 
@@ -124,8 +124,8 @@ TEST(VolumeColumn, PanningSlidesAreUnlimitedButTheVoiceGetsARange) {
   s.Cell(0) = {NoteC4, 1, 0xCF, 0, 0};  // 240
   s.Cell(1) = {0, 0, 0xEF, 0, 0};
   RunTicks(s.song, 12);
-  EXPECT_EQ(channelTable[0].panning, 240 + 6 * 15);
-  EXPECT_EQ(channelTable[0].voice->panning, 255);
+  EXPECT_EQ(TestPlayer().channels[0].panning, 240 + 6 * 15);
+  EXPECT_EQ(TestPlayer().channels[0].voice->panning, 255);
 }
 
 TEST(VolumeColumn, VibratoSpeedAndDepth) {
@@ -133,12 +133,12 @@ TEST(VolumeColumn, VibratoSpeedAndDepth) {
   s.Cell(0) = {NoteC4, 1, 0xA4, 0, 0};
   s.Cell(1) = {0, 0, 0xBF, 0, 0};
   RunTicks(s.song, 6);
-  EXPECT_EQ(channelTable[0].vibratoSpeed, 4);
-  EXPECT_EQ(channelTable[0].vibratoPosition, 0);
+  EXPECT_EQ(TestPlayer().channels[0].vibratoSpeed, 4);
+  EXPECT_EQ(TestPlayer().channels[0].vibratoPosition, 0);
   RunTicks(s.song, 6);  // five later ticks move the phase by 4 each, the last one applied at 16
-  EXPECT_EQ(channelTable[0].vibratoDepth, 15);
-  EXPECT_EQ(channelTable[0].vibratoPosition, 20);
-  EXPECT_EQ(channelTable[0].periodOffset, -116);
+  EXPECT_EQ(TestPlayer().channels[0].vibratoDepth, 15);
+  EXPECT_EQ(TestPlayer().channels[0].vibratoPosition, 20);
+  EXPECT_EQ(TestPlayer().channels[0].periodOffset, -116);
 }
 
 TEST(VolumeColumn, EffectVibratoReplacesTheColumnOffset) {
@@ -147,23 +147,23 @@ TEST(VolumeColumn, EffectVibratoReplacesTheColumnOffset) {
   s.Cell(1) = {0, 0, 0xBF, EffectArpeggio, 0x0C};
   RunTicks(s.song, 6);
   RunTicks(s.song, 3);  // tick 2: arpeggio of 12 semitones
-  EXPECT_EQ(channelTable[0].periodOffset, 12 * 64);
+  EXPECT_EQ(TestPlayer().channels[0].periodOffset, 12 * 64);
 }
 
 // Counts the note starts of the row: each one moves the channel to its partner slot.
 int32_t RestartsInRow(Song* song) {
   int32_t restarts = 0;
   do {
-    Voice* before = channelTable[0].voice;
-    SequencerTick(song);
-    if (channelTable[0].voice != before) ++restarts;
-  } while (song->tick != 0);
+    Voice* before = TestPlayer().channels[0].voice;
+    SequencerTick(TestPlayer());
+    if (TestPlayer().channels[0].voice != before) ++restarts;
+  } while (TestPosition().tick != 0);
   return restarts;
 }
 
 TEST(EffectRetrigger, RestartsEveryXTicks) {
   ScopedSong s;
-  s.song->speed = 7;
+  TestPosition().speed = 7;
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
   s.Cell(1) = {0, 0, 0, EffectExtended, 0x93};
   s.Cell(2) = {0, 0, 0, EffectExtended, 0x90};
@@ -174,14 +174,14 @@ TEST(EffectRetrigger, RestartsEveryXTicks) {
 
 TEST(EffectMultiRetrig, RestartsAndChangesTheVolume) {
   ScopedSong s;
-  s.song->speed = 7;
+  TestPosition().speed = 7;
   s.Cell(0) = {NoteC4, 1, 0, EffectMultiRetrig, 0x13};
   s.Cell(1) = {0, 0, 0, EffectMultiRetrig, 0x03};
   s.Cell(2) = {0, 0, 0, EffectMultiRetrig, 0x00};  // keeps interval 3 and volume change 0
   EXPECT_EQ(RestartsInRow(s.song), 2);             // ticks 3 and 6; the note itself started on the idle slot
-  EXPECT_EQ(channelTable[0].volume, 62);
+  EXPECT_EQ(TestPlayer().channels[0].volume, 62);
   EXPECT_EQ(RestartsInRow(s.song), 2);
-  EXPECT_EQ(channelTable[0].volume, 62);
+  EXPECT_EQ(TestPlayer().channels[0].volume, 62);
   EXPECT_EQ(RestartsInRow(s.song), 2);
 }
 
@@ -189,10 +189,10 @@ TEST(EffectMultiRetrig, VolumeChangeTable) {
   const int32_t from32[16] = {32, 31, 30, 28, 24, 16, 21, 16, 32, 33, 34, 36, 40, 48, 48, 64};
   for (uint8_t code = 0; code < 16; ++code) {
     ScopedSong s;
-    s.song->speed = 2;
+    TestPosition().speed = 2;
     s.Cell(0) = {NoteC4, 1, 0x30, EffectMultiRetrig, uint8_t(code << 4 | 1)};
     RunTicks(s.song, 2);
-    EXPECT_EQ(channelTable[0].volume, from32[code]) << int(code);
+    EXPECT_EQ(TestPlayer().channels[0].volume, from32[code]) << int(code);
   }
   struct Limit {
     uint8_t code;
@@ -201,10 +201,10 @@ TEST(EffectMultiRetrig, VolumeChangeTable) {
   } limits[] = {{15, 0x38, 64}, {13, 0x40, 64}, {5, 0x1A, 0}, {14, 0x50, 64}};
   for (const Limit& c : limits) {
     ScopedSong s;
-    s.song->speed = 2;
+    TestPosition().speed = 2;
     s.Cell(0) = {NoteC4, 1, c.column, EffectMultiRetrig, uint8_t(c.code << 4 | 1)};
     RunTicks(s.song, 2);
-    EXPECT_EQ(channelTable[0].volume, c.volume) << int(c.code);
+    EXPECT_EQ(TestPlayer().channels[0].volume, c.volume) << int(c.code);
   }
 }
 
@@ -213,7 +213,7 @@ TEST(EffectNoteCut, SilencesOnItsTick) {
   s.Cell(0) = {NoteC4, 1, 0, EffectExtended, 0xC2};
   s.Cell(1) = {NoteC4, 1, 0, EffectExtended, 0xC0};  // tick 0 is never a later tick
   EXPECT_EQ(VolumesOfRow(s.song), (std::vector<int32_t>{64, 64, 0, 0, 0, 0}));
-  EXPECT_EQ(channelTable[0].voice->volume, 0);
+  EXPECT_EQ(TestPlayer().channels[0].voice->volume, 0);
   EXPECT_EQ(VolumesOfRow(s.song), (std::vector<int32_t>(6, 64)));
 }
 

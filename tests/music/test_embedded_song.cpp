@@ -6,13 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "support/song_builder.h"
 #include "compose/figures.h"
 #include "music/loader.h"
 #include "music/memory_file.h"
 #include "music/playback.h"
 #include "music/song_file.h"
-#include "platform/headless/virtual_audio.h"
-#include "platform/headless/virtual_thread.h"
 
 namespace {
 
@@ -61,24 +60,8 @@ Song* LoadEmbeddedSong() {
   return LoadSong("embedded song");
 }
 
-// One pass of the song as the device would play it: block after block of the ring,
-// each rendered again by RenderBlock as soon as it has been taken.
-std::vector<int16_t> RenderPass(Song* song, int32_t rows) {
-  const size_t frames = size_t(rows) * RowFrames;
-  std::vector<int16_t> pcm;
-  VirtualThreadFailNextStart();
-  if (!PlaySong(song)) return pcm;
-  const int16_t* ring = VirtualAudioRing();
-  const int32_t blocks = int32_t(VirtualAudioRingBytes() / 4 / RingBlockFrames);
-  for (int32_t b = 0; pcm.size() < 2 * frames; ++b) {
-    const int16_t* block = ring + size_t(b % blocks) * RingBlockFrames * 2;
-    pcm.insert(pcm.end(), block, block + 2 * RingBlockFrames);
-    RenderBlock();
-  }
-  StopSong(song);
-  pcm.resize(2 * frames);
-  return pcm;
-}
+// One pass of the song, pulled from a player of its own.
+std::vector<int16_t> RenderPass(Song* song, int32_t rows) { return RenderSong(song, int64_t(rows) * RowFrames); }
 
 TEST(EmbeddedSong, HasTheCountsTheShowExpects) {
   Song* song = LoadEmbeddedSong();
@@ -93,7 +76,7 @@ TEST(EmbeddedSong, HasTheCountsTheShowExpects) {
   EXPECT_EQ(song->defaultBpm, 140);
   EXPECT_EQ(song->songFlags & LinearFrequencyTable, LinearFrequencyTable);
   EXPECT_EQ(song->restartPosition, 0);
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 TEST(EmbeddedSong, ByteCountIsTheWholeModuleAndSmall) {
@@ -147,7 +130,7 @@ TEST(EmbeddedSong, UsesWhatThePlayerOffers) {
     jumpsHome |= cell.effect == 0xB && cell.effectParam == song->restartPosition;
   }
   EXPECT_TRUE(jumpsHome);
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 TEST(EmbeddedSong, OnePassSoundsRightOnTheFlashRows) {
@@ -164,7 +147,7 @@ TEST(EmbeddedSong, OnePassSoundsRightOnTheFlashRows) {
   for (const figures::MissedBeat& missed : figures::MissedBeats(figures::MeasureLoudness(pcm), RowFrames))
     ADD_FAILURE() << missed.what << ": no onset at order " << missed.order << " row " << missed.row
                   << " (rise " << missed.rise << " dB)";
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 // The beats found above are the drums': with the drum channels emptied, most named
@@ -180,7 +163,7 @@ TEST(EmbeddedSong, FlashRowOnsetsComeFromTheDrums) {
   for (const figures::BeatRows& beats : figures::ShowBeatRows())
     named += size_t(beats.lastOrder - beats.firstOrder + 1) * beats.rows.size();
   EXPECT_GT(figures::MissedBeats(figures::MeasureLoudness(pcm), RowFrames).size(), named / 2);
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 }  // namespace

@@ -4,18 +4,21 @@
 
 #include <string>
 
+#include "support/song_builder.h"
 #include "music/memory_file.h"
-#include "music/sequencer.h"
+#include "music/playback.h"
+#include "music/song_path.h"
+#include "music/song_file.h"
 #include "test_loader_fixtures.h"
 
 namespace {
 
-struct LoadResult {
+struct LoadOutcome {
   Song* song;
   std::string error;
 };
 
-LoadResult Load(const std::vector<uint8_t>& bytes) {
+LoadOutcome Load(const std::vector<uint8_t>& bytes) {
   Song* song = LoadBytes(bytes);
   return {song, LastLoadError()};
 }
@@ -23,6 +26,9 @@ LoadResult Load(const std::vector<uint8_t>& bytes) {
 TEST(LoaderHeader, ReadsTheSongFields) {
   XmSong written = SmallSong();
   written.flags = 0;
+  written.name = "Small Song";
+  written.instruments[1].name = "second";
+  written.instruments[0].samples[0].name = "ramp";
   Song* song = LoadBytes(WriteXm(written));
   ASSERT_NE(song, nullptr) << LastLoadError();
   EXPECT_STREQ(LastLoadError(), "");
@@ -37,12 +43,18 @@ TEST(LoaderHeader, ReadsTheSongFields) {
   EXPECT_EQ(song->patternCount, 2);
   EXPECT_EQ(song->instrumentCount, 2);
   EXPECT_EQ(song->initialGlobalVolume, 64);
-  EXPECT_EQ(song->tickCallback, &SequencerTick);
   EXPECT_EQ(song->patterns[0].rows, 16);
   EXPECT_EQ(song->patterns[1].rows, 32);
-  EXPECT_EQ(song->tickSamplesLeft, 0);  // playback fields wait for PlaySong
-  EXPECT_EQ(song->speed, 0);
-  EXPECT_TRUE(FreeSong(song));
+  EXPECT_EQ(song->filePatternCount, 2);
+  EXPECT_EQ(song->formatVersion, 0x0104);
+  EXPECT_STREQ(song->title, "Small Song");
+  EXPECT_EQ(std::string(song->trackerName).rfind("Quillmere", 0), 0u) << song->trackerName;
+  EXPECT_STREQ(song->instruments[1].name, "second");
+  EXPECT_STREQ(song->instruments[0].samples[0]->name, "ramp");
+  EXPECT_EQ(song->instruments[0].samples[0]->stored.length, 400u);  // 200 16-bit frames
+  EXPECT_EQ(song->instruments[0].samples[0]->length, 200u);
+  EXPECT_EQ(LastLoad().notes, 0u);
+  EXPECT_TRUE(FreeTestSong(song));
 }
 
 TEST(LoaderHeader, LoadsTheEmbeddedSongThroughTheMemoryFile) {
@@ -55,7 +67,7 @@ TEST(LoaderHeader, LoadsTheEmbeddedSongThroughTheMemoryFile) {
   EXPECT_EQ(song->instrumentCount, 11);
   EXPECT_EQ(song->defaultSpeed, 3);
   EXPECT_EQ(song->defaultBpm, 140);
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 TEST(LoaderHeader, RefusesWhatIsNotAnXmModule) {
@@ -73,7 +85,7 @@ TEST(LoaderHeader, RefusesWhatIsNotAnXmModule) {
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
     bytes[c.at] = c.byte;
-    LoadResult result = Load(bytes);
+    LoadOutcome result = Load(bytes);
     EXPECT_EQ(result.song, nullptr) << c.name;
     EXPECT_EQ(result.error, "not an XM module") << c.name;
   }
@@ -84,7 +96,13 @@ TEST(LoaderHeader, RefusesWhatIsNotAnXmModule) {
 TEST(LoaderHeader, CannotOpenWithoutCallbacksOrFile) {
   SetFileCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(LoadSong("fixture"), nullptr);
-  EXPECT_STREQ(LastLoadError(), "cannot open");
+  const LoadResult missing = LoadSongFromPath("/nonexistent/quillmere/song.xm");
+  EXPECT_EQ(missing.song, nullptr);
+  EXPECT_EQ(missing.error, LoadCannotOpen);
+  EXPECT_STRNE(missing.reason, "");
+  const ByteSource unreadable = {nullptr, 100, nullptr, nullptr};
+  EXPECT_EQ(LoadSongFromSource(unreadable, LoadOptions{}).error, LoadCannotOpen);
+  EXPECT_EQ(LoadSongFromMemory(nullptr, 1000, LoadOptions{}).error, LoadNotXm);
 }
 
 // Counts the records cannot hold are refused; a song length past the order table is cut.
@@ -113,7 +131,7 @@ TEST(LoaderHeader, CountsOutsideWhatTheRecordsHold) {
     written.orders[255] = 3;
     std::vector<uint8_t> bytes = WriteXm(written);
     PutU16(bytes, c.at, c.value);
-    LoadResult result = Load(bytes);
+    LoadOutcome result = Load(bytes);
     if (c.error) {
       EXPECT_EQ(result.song, nullptr) << c.name;
       EXPECT_EQ(result.error, c.error) << c.name;
@@ -125,7 +143,7 @@ TEST(LoaderHeader, CountsOutsideWhatTheRecordsHold) {
       // Patterns up to the highest one the used orders name.
       EXPECT_EQ(result.song->patternCount, c.value >= 256 ? 4 : (c.value ? 1 : 0)) << c.name;
     }
-    FreeSong(result.song);
+    FreeTestSong(result.song);
   }
 }
 
@@ -137,7 +155,7 @@ TEST(LoaderHeader, InstrumentsPastTheLast128AreNotRead) {
   EXPECT_EQ(song->instrumentCount, 128);
   EXPECT_EQ(song->instruments[127].sampleCount, 1);
   EXPECT_EQ(song->instruments[127].samples[0]->data[2], 7);
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 // Where the file ends decides: a cut header or pattern refuses the file; a cut among the
@@ -166,7 +184,7 @@ TEST(LoaderTruncation, RefusesCutHeadersAndPatternsKeepsCutInstruments) {
       {"before the second instrument", secondInstrument, nullptr},
   };
   for (const Case& c : cases) {
-    LoadResult result = Load(std::vector<uint8_t>(whole.begin(), whole.begin() + c.size));
+    LoadOutcome result = Load(std::vector<uint8_t>(whole.begin(), whole.begin() + c.size));
     if (c.error) {
       EXPECT_EQ(result.song, nullptr) << c.name;
       EXPECT_EQ(result.error, c.error) << c.name;
@@ -191,7 +209,7 @@ TEST(LoaderTruncation, RefusesCutHeadersAndPatternsKeepsCutInstruments) {
     } else {
       for (int j = 0; j < first.sampleCount; ++j) EXPECT_EQ(first.samples[j]->length, 0u) << c.name;
     }
-    FreeSong(song);
+    FreeTestSong(song);
   }
 }
 
@@ -226,7 +244,7 @@ TEST(LoaderPatterns, PackedAndUnpackedCells) {
   // The instruments after the pattern are found, so the cells took exactly their bytes.
   ASSERT_EQ(song->instrumentCount, 2);
   EXPECT_EQ(song->instruments[0].samples[0]->length, 200u);
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 TEST(LoaderPatterns, UnpackedCellsAndMasksSelectingSomeFields) {
@@ -246,7 +264,7 @@ TEST(LoaderPatterns, UnpackedCellsAndMasksSelectingSomeFields) {
   const std::vector<PatternCell> cells = CellsOf(song, 0);
   ASSERT_EQ(cells.size(), expected.size());
   for (size_t i = 0; i < cells.size(); ++i) EXPECT_TRUE(SameCell(cells[i], expected[i])) << "cell " << i;
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 TEST(LoaderPatterns, PackedSizeZeroKeepsTheRowsWithEmptyCells) {
@@ -257,7 +275,7 @@ TEST(LoaderPatterns, PackedSizeZeroKeepsTheRowsWithEmptyCells) {
   ASSERT_NE(song, nullptr) << LastLoadError();
   EXPECT_EQ(song->patterns[0].rows, 48);
   for (const PatternCell& cell : CellsOf(song, 0)) EXPECT_TRUE(SameCell(cell, {}));
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 TEST(LoaderPatterns, OrdersBeyondTheFilesPatternsGetEmpty64RowPatterns) {
@@ -275,7 +293,7 @@ TEST(LoaderPatterns, OrdersBeyondTheFilesPatternsGetEmpty64RowPatterns) {
     EXPECT_EQ(song->patterns[p].rows, 64) << p;
     for (const PatternCell& cell : CellsOf(song, p)) EXPECT_TRUE(SameCell(cell, {})) << p;
   }
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 // A pattern without rows plays like a missing one; its data is skipped, so the next
@@ -295,7 +313,7 @@ TEST(LoaderPatterns, ZeroRowsBecomeAnEmpty64RowPattern) {
   ASSERT_EQ(song->patterns[1].rows, 1);
   EXPECT_EQ(song->patterns[1].cells[0].note, 52);
   EXPECT_EQ(song->instrumentCount, 2);
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 TEST(LoaderPatterns, RowCountsUpTo256) {
@@ -304,11 +322,11 @@ TEST(LoaderPatterns, RowCountsUpTo256) {
   for (uint32_t rows : {1u, 256u, 257u, 65535u}) {
     written.patterns = {XmPattern{int(rows), {}}};
     std::vector<uint8_t> bytes = WriteXm(written);
-    LoadResult result = Load(bytes);
+    LoadOutcome result = Load(bytes);
     if (rows <= 256) {
       ASSERT_NE(result.song, nullptr) << rows << ": " << result.error;
       EXPECT_EQ(result.song->patterns[0].rows, int32_t(rows));
-      FreeSong(result.song);
+      FreeTestSong(result.song);
     } else {
       EXPECT_EQ(result.song, nullptr) << rows;
       EXPECT_EQ(result.error, "more than 256 rows in a pattern") << rows;
@@ -326,7 +344,7 @@ TEST(LoaderPatterns, HeaderSizeDecidesWherePatternsStart) {
   ASSERT_NE(song, nullptr) << LastLoadError();
   EXPECT_EQ(song->patterns[0].cells[0].note, 49);
   EXPECT_EQ(song->instruments[0].samples[0]->length, 200u);
-  FreeSong(song);
+  FreeTestSong(song);
 
   PutU32(bytes, 60, 0xFFFFFFF0u);  // far past the end: no pattern can be read
   EXPECT_EQ(Load(bytes).error, "file ends early");
@@ -345,7 +363,7 @@ TEST(LoaderPatterns, PatternHeaderLengthFieldIsIgnored) {
     EXPECT_EQ(song->patterns[0].cells[0].note, 49) << length;
     EXPECT_EQ(song->patterns[1].rows, 32) << length;
     EXPECT_EQ(song->instruments[0].samples[0]->length, 200u) << length;
-    FreeSong(song);
+    FreeTestSong(song);
   }
 }
 

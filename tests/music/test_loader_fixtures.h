@@ -1,5 +1,5 @@
-// Fixtures of the loader tests and the fuzzer: XM bytes served by an in-memory file
-// callback set, the offsets of the parts of a written module, and byte patches.
+// Fixtures of the loader tests and the fuzzer: XM bytes loaded from memory, the offsets
+// of the parts of a written module, and byte patches.
 #pragma once
 
 #include <cstdint>
@@ -8,56 +8,17 @@
 
 #include "common/xm_writer.h"
 #include "music/loader.h"
-#include "music/song_file.h"
 
-// One in-memory file, clamped to its bytes like the program's memory file.
-struct ByteFile {
-  std::vector<uint8_t> bytes;
-  int32_t position = 0;
-};
+// The result of the last LoadBytes, for the tests that read why it refused.
+inline LoadResult& LastLoad() {
+  static LoadResult result;
+  return result;
+}
+inline const char* LastLoadError() { return LastLoad().reason ? LastLoad().reason : ""; }
 
-inline ByteFile& TheByteFile() {
-  static ByteFile file;
-  return file;
-}
-
-inline void* ByteOpen(const char*) {
-  TheByteFile().position = 0;
-  return &TheByteFile();
-}
-inline void ByteClose(void*) {}
-inline int32_t ByteRead(void* buffer, int32_t count, void* handle) {
-  ByteFile& file = *static_cast<ByteFile*>(handle);
-  const int32_t size = int32_t(file.bytes.size());
-  if (count < 0) count = 0;
-  if (int64_t(file.position) + count > size) count = size - file.position;
-  if (count > 0) memcpy(buffer, file.bytes.data() + file.position, size_t(count));
-  file.position += count;
-  return count;
-}
-inline void ByteSeek(void* handle, int32_t offset, int32_t origin) {
-  ByteFile& file = *static_cast<ByteFile*>(handle);
-  const int64_t size = int64_t(file.bytes.size());
-  int64_t position = file.position;
-  switch (origin & 0xFF) {
-    case SeekFromStart: position = offset; break;
-    case SeekFromCurrent: position += offset; break;
-    case SeekFromEnd: position = size + offset; break;
-    default: break;
-  }
-  file.position = int32_t(position < 0 ? 0 : (position > size ? size : position));
-}
-inline int32_t ByteTell(void* handle) { return static_cast<ByteFile*>(handle)->position; }
-
-inline void InstallBytes(const uint8_t* bytes, size_t size) {
-  TheByteFile().bytes.assign(bytes, bytes + size);
-  TheByteFile().position = 0;
-  SetFileCallbacks(ByteOpen, ByteClose, ByteRead, ByteSeek, ByteTell);
-}
-
-inline Song* LoadBytes(const std::vector<uint8_t>& bytes) {
-  InstallBytes(bytes.data(), bytes.size());
-  return LoadSong("fixture");
+inline Song* LoadBytes(const std::vector<uint8_t>& bytes, const LoadOptions& options = LoadOptions{}) {
+  LastLoad() = LoadSongFromMemory(bytes.data(), bytes.size(), options);
+  return LastLoad().song;
 }
 
 // Offsets in a module written by WriteXm.

@@ -1,12 +1,17 @@
 // The loader's memory: every allocation failing in turn, sizes bounded by the file
-// for hostile headers, and FreeSong leaving a song that plays alone unless it is that song.
+// for hostile headers, a song not released while a player plays it, and FreeSong
+// leaving a song that plays alone unless it is that song.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "music/memory_file.h"
 #include "music/playback.h"
+#include "music/song_file.h"
+#include "music/player.h"
 #include "platform/headless/virtual_audio.h"
 #include "test_loader_fixtures.h"
 
@@ -34,16 +39,17 @@ void LoggedRelease(void* block) {
   free(block);
 }
 
+LoadOptions Logged() {
+  LoadOptions options;
+  options.allocate = LoggedAllocate;
+  options.release = LoggedRelease;
+  return options;
+}
+
 class LoaderMemory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    memoryLog = MemoryLog{};
-    SetSongMemory(LoggedAllocate, LoggedRelease);
-  }
-  void TearDown() override {
-    SetSongMemory(nullptr, nullptr);
-    EXPECT_TRUE(memoryLog.live.empty()) << memoryLog.live.size() << " blocks leaked";
-  }
+  void SetUp() override { memoryLog = MemoryLog{}; }
+  void TearDown() override { EXPECT_TRUE(memoryLog.live.empty()) << memoryLog.live.size() << " blocks leaked"; }
 };
 
 TEST_F(LoaderMemory, EveryAllocationFailingInTurnLeavesNothing) {
@@ -52,7 +58,7 @@ TEST_F(LoaderMemory, EveryAllocationFailingInTurnLeavesNothing) {
   written.instruments.push_back(XmInstrument{});
   written.instruments.push_back(InstrumentOf({SixteenBitSample({1, 2}), XmSample{}, SixteenBitSample({3})}));
   const std::vector<uint8_t> bytes = WriteXm(written);
-  Song* song = LoadBytes(bytes);
+  Song* song = LoadBytes(bytes, Logged());
   ASSERT_NE(song, nullptr) << LastLoadError();
   FreeSong(song);
   const int total = memoryLog.allocations;
@@ -60,7 +66,7 @@ TEST_F(LoaderMemory, EveryAllocationFailingInTurnLeavesNothing) {
   for (int failAt = 0; failAt < total; ++failAt) {
     memoryLog.allocations = 0;
     memoryLog.failAt = failAt;
-    EXPECT_EQ(LoadBytes(bytes), nullptr) << "allocation " << failAt;
+    EXPECT_EQ(LoadBytes(bytes, Logged()), nullptr) << "allocation " << failAt;
     EXPECT_STREQ(LastLoadError(), "out of memory") << "allocation " << failAt;
     EXPECT_TRUE(memoryLog.live.empty())
         << "allocation " << failAt << ": " << memoryLog.live.size() << " left";
@@ -71,7 +77,7 @@ TEST_F(LoaderMemory, RefusedFilesReleaseWhatWasBuilt) {
   std::vector<XmSample> seventeen(17, SixteenBitSample({1}));
   XmSong written = SmallSong();
   written.instruments.push_back(InstrumentOf(seventeen));
-  EXPECT_EQ(LoadBytes(WriteXm(written)), nullptr);
+  EXPECT_EQ(LoadBytes(WriteXm(written), Logged()), nullptr);
   EXPECT_STREQ(LastLoadError(), "more than 16 samples in an instrument");
   EXPECT_GT(memoryLog.allocations, 5);  // patterns and the first instruments' samples were made
 }
@@ -86,7 +92,7 @@ TEST_F(LoaderMemory, HostileSizesAreBoundedByTheFile) {
   const size_t remaining = bytes.size() - SampleDataOffset(written, 0);
   PutU32(bytes, SampleHeaderOffset(written, 0, 0), 0xFFFFFFFEu);
   PutU32(bytes, SampleHeaderOffset(written, 0, 1), 0xFFFFFFFFu);
-  Song* song = LoadBytes(bytes);
+  Song* song = LoadBytes(bytes, Logged());
   ASSERT_NE(song, nullptr) << LastLoadError();
   EXPECT_LE(memoryLog.largest, 128 * 1024u);
   const Instrument& instrument = song->instruments[0];
@@ -103,14 +109,37 @@ TEST_F(LoaderMemory, HostileSizesAreBoundedByTheFile) {
   wide.channels = 32;
   wide.orders = {0};
   wide.patterns.assign(256, XmPattern{256, {}});
-  song = LoadBytes(WriteXm(wide));
+  song = LoadBytes(WriteXm(wide), Logged());
   ASSERT_NE(song, nullptr) << LastLoadError();
   EXPECT_EQ(song->patternCount, 256);
   FreeSong(song);
 }
 
+// A song is not released while a player is started on it; once stopped, it is.
+TEST_F(LoaderMemory, ReleaseWaitsForThePlayersOfTheSong) {
+  Song* song = LoadBytes(WriteXm(SmallSong()), Logged());
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  std::unique_ptr<Player> first(new Player()), second(new Player());
+  InitPlayer(*first, PlayerSettings{});
+  InitPlayer(*second, PlayerSettings{});
+  ASSERT_TRUE(StartPlayer(*first, song));
+  ASSERT_TRUE(StartPlayer(*second, song));
+  std::vector<int16_t> frames(2 * 1000);
+  EXPECT_EQ(RenderFrames(*first, frames.data(), 1000), 1000);
+  EXPECT_FALSE(ReleaseSong(song));
+  StopPlayer(*first);
+  EXPECT_FALSE(ReleaseSong(song));
+  EXPECT_EQ(RenderFrames(*second, frames.data(), 1000), 1000);
+  EXPECT_TRUE(StartPlayer(*second, nullptr) == false);  // a failed start keeps the song
+  EXPECT_FALSE(ReleaseSong(song));
+  StopPlayer(*second);
+  EXPECT_TRUE(ReleaseSong(song));
+  EXPECT_FALSE(ReleaseSong(nullptr));
+}
+
 class LoaderWhilePlaying : public ::testing::Test {
  protected:
+  void SetUp() override { SetFileCallbacks(MemoryOpen, MemoryClose, MemoryRead, MemorySeek, MemoryTell); }
   void TearDown() override {
     if (PlayingSong()) FreeSong(PlayingSong());
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "support/song_builder.h"
 #include "test_loader_fixtures.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST(LoaderInstruments, SixteenSamplesLoadSeventeenRefuseTheFile) {
       EXPECT_NE(instrument.samples[j], &EmptySample);
       EXPECT_EQ(instrument.samples[j]->data[1], j) << j;
     }
-    FreeSong(song);
+    FreeTestSong(song);
   }
 }
 
@@ -79,7 +80,7 @@ TEST(LoaderInstruments, ReadsTheInstrumentFields) {
   EXPECT_EQ(instrument.fadeout, 0x2002);
   EXPECT_EQ(instrument.samples[2], &EmptySample);
   EXPECT_EQ(instrument.samples[15], &EmptySample);
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 // Header size 29 and no samples: the next instrument follows at once, and the empty
@@ -98,13 +99,13 @@ TEST(LoaderInstruments, EmptyInstrumentsAndCountZero) {
   EXPECT_EQ(
       memcmp(empty.noteSamples, zero.noteSamples, sizeof(Instrument) - offsetof(Instrument, noteSamples)), 0);
   EXPECT_EQ(song->instruments[1].samples[0]->data[1], 8);
-  FreeSong(song);
+  FreeTestSong(song);
 
   song = LoadBytes(WriteXm(SongWith({})));
   ASSERT_NE(song, nullptr) << LastLoadError();
   EXPECT_EQ(song->instrumentCount, 0);
   EXPECT_EQ(song->instruments, nullptr);
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 // A header size below what the loader has read already is not a reason to read those
@@ -121,7 +122,7 @@ TEST(LoaderInstruments, SmallHeaderSizeNeverSeeksBack) {
     ASSERT_EQ(song->instruments[0].sampleCount, 1) << size;
     EXPECT_EQ(song->instruments[0].samples[0]->length, 2u) << size;
     EXPECT_EQ(song->instruments[0].samples[0]->data[1], 4) << size;
-    FreeSong(song);
+    FreeTestSong(song);
   }
 }
 
@@ -150,7 +151,7 @@ TEST(LoaderSamples, EightBitDeltasBecomeTheHighByteOfEachFrame) {
   EXPECT_EQ(sample.data[3], -128 * 256);
   EXPECT_EQ(sample.data[4], 1 * 256);  // -128 + 0x81 (-127) = -255 wraps to 1
   for (int i = 5; i < 5 + SampleGuardFrames; ++i) EXPECT_EQ(sample.data[i], 0) << i;
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 // Odd byte counts of a 16-bit sample are halved rounding down, and exactly twice the
@@ -182,7 +183,7 @@ TEST(LoaderSamples, SixteenBitOddByteCounts) {
   EXPECT_EQ(second.data[0], 0x05 * 256);  // the fifth byte of the first sample's declared data
   EXPECT_EQ(second.data[1], 0x07 * 256);
   EXPECT_EQ(second.data[2], 0x07 * 256);
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 struct LoopCase {
@@ -230,7 +231,7 @@ TEST(LoaderSamples, LoopModesAndGuardFrames) {
     }
     for (int i = 11; i < 10 + SampleGuardFrames; ++i)
       EXPECT_EQ(sample.data[i], 0) << c.name << " frame " << i;
-    FreeSong(song);
+    FreeTestSong(song);
   }
 }
 
@@ -247,7 +248,7 @@ TEST(LoaderSamples, LengthZeroHasNoData) {
   EXPECT_EQ(sample.loopMode, LoopNone);
   EXPECT_EQ(sample.bits, 16);
   EXPECT_EQ(song->instruments[0].samples[1]->data[0], 9);
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 TEST(LoaderSamples, SampleHeaderFields) {
@@ -263,7 +264,7 @@ TEST(LoaderSamples, SampleHeaderFields) {
   EXPECT_EQ(sample.finetune, -16);
   EXPECT_EQ(sample.panning, 200);
   EXPECT_EQ(sample.relativeNote, -12);
-  FreeSong(song);
+  FreeTestSong(song);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "support/song_builder.h"
 #include "music/channels.h"
 #include "music/mixer.h"
 #include "music/test_mixer_fixture.h"
@@ -76,7 +77,7 @@ class MixerTest : public MixerFixture {
 
   std::vector<float> Mix(int frames) {
     std::vector<float> out(2 * size_t(frames), 0.0f);
-    MixVoices(out.data(), frames);
+    MixVoices(TestPlayer(), out.data(), frames);
     return out;
   }
 };
@@ -88,8 +89,8 @@ TEST_F(MixerTest, RampFromSilenceTakesExactly128FramesWhereverTheRunsSplit) {
     auto sample = MakeSample(Constant(250, 1000));  // ends after the ramp, within the run
     Voice& voice = StartedVoice(3, sample->sample, 63, 63);
     std::vector<float> out(600, 0.0f);
-    MixVoices(out.data(), split);
-    MixVoices(out.data() + 2 * split, 300 - split);
+    MixVoices(TestPlayer(), out.data(), split);
+    MixVoices(TestPlayer(), out.data() + 2 * split, 300 - split);
     SCOPED_TRACE(split);
     EXPECT_EQ(out[0], 0.0f);
     for (int frame = 1; frame < 128; ++frame) {
@@ -162,15 +163,15 @@ TEST_F(MixerTest, NewTargetsDuringARampStartANewRampFromTheGainReached) {
   auto sample = MakeSample(Constant(64, 1000), LoopForward, 0, 64);
   Voice& voice = StartedVoice(0, sample->sample, 63, 63);
   std::vector<float> out(2 * 300, 0.0f);
-  MixVoices(out.data(), 64);
+  MixVoices(TestPlayer(), out.data(), 64);
   EXPECT_EQ(voice.rampFramesLeft, 64);
   voice.targetLeft = voice.targetRight = 127;
-  MixVoices(out.data() + 128, 128);
+  MixVoices(TestPlayer(), out.data() + 128, 128);
   // the ramp from 31.5 set out to add 127 - 31 and overshot by half a unit: it ends on the target
   EXPECT_EQ(voice.rampFramesLeft, 0);
   EXPECT_EQ(voice.currentLeft, 127 * 256);
   EXPECT_EQ(voice.rampStepLeft, 0.0f);
-  MixVoices(out.data() + 2 * 192, 108);
+  MixVoices(TestPlayer(), out.data() + 2 * 192, 108);
   const float reachedHalf = SteadyValue(1000, 63) * 0.5f;
   EXPECT_NEAR(out[2 * 64], reachedHalf, 0.05);  // the new ramp starts where the old one was
   EXPECT_GT(out[2 * 65], out[2 * 64]);
@@ -207,7 +208,7 @@ TEST_F(MixerTest, SteadyVoiceAddsItsScaledFramesToWhatTheBufferHolds) {
     auto sample = MakeSample(Constant(64, 1000), LoopForward, 0, 64);
     PlaceVoice(5, sample->sample, c.left, c.right);
     std::vector<float> out(2 * 10, 5.0f);
-    MixVoices(out.data(), 10);
+    MixVoices(TestPlayer(), out.data(), 10);
     for (int frame = 0; frame < 10; ++frame) {
       EXPECT_NEAR(out[2 * frame], 5.0 + c.expectedLeft, 1e-3) << c.left;
       EXPECT_NEAR(out[2 * frame + 1], 5.0 + c.expectedRight, 1e-3) << c.right;
@@ -385,7 +386,7 @@ TEST_F(MixerTest, SampleWithoutDataStopsAtOnce) {
   std::vector<float> out = Mix(16);
   for (float value : out) ASSERT_EQ(value, 0.0f);
   EXPECT_EQ(voice.sample, nullptr);
-  EXPECT_EQ(voiceTable[1].sample, nullptr);
+  EXPECT_EQ(TestPlayer().voices[1].sample, nullptr);
 }
 
 TEST_F(MixerTest, VoiceThatCannotTurnStopsAtItsBoundary) {
@@ -514,7 +515,7 @@ TEST_F(MixerTest, SplittingARunChangesNothingWithoutARamp) {
     std::vector<float> out(2 * 1500, 0.0f);
     int at = 0;
     for (int piece : pieces) {
-      MixVoices(out.data() + 2 * at, piece);
+      MixVoices(TestPlayer(), out.data() + 2 * at, piece);
       at += piece;
     }
     return out;
@@ -540,15 +541,15 @@ TEST_F(MixerTest, NoFramesChangeNothing) {
   StartedVoice(0, sample->sample, 63, 20);
   PlaceVoice(9, sample->sample, 63, 63).targetLeft = 0;
   Voice before[VoiceTableSize];
-  std::memcpy(before, voiceTable, sizeof before);
+  std::memcpy(before, TestPlayer().voices, sizeof before);
   std::vector<float> out(8, 1.5f);
   for (int frames : {0, -1, -1000}) {
-    MixVoices(out.data(), frames);
-    EXPECT_EQ(std::memcmp(before, voiceTable, sizeof before), 0) << frames;
+    MixVoices(TestPlayer(), out.data(), frames);
+    EXPECT_EQ(std::memcmp(before, TestPlayer().voices, sizeof before), 0) << frames;
     for (float value : out) EXPECT_EQ(value, 1.5f);
   }
-  MixVoices(nullptr, 8);
-  EXPECT_EQ(std::memcmp(before, voiceTable, sizeof before), 0);
+  MixVoices(TestPlayer(), nullptr, 8);
+  EXPECT_EQ(std::memcmp(before, TestPlayer().voices, sizeof before), 0);
 }
 
 TEST(ConvertToPcm16, RoundsTiesToEvenAndClips) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/song_builder.h"
 #include "music/channels.h"
 #include "music/mixer.h"
 #include "music/mixer_loops.h"
@@ -69,9 +70,9 @@ class MixerExact : public MixerFixture, public ::testing::WithParamInterface<con
  protected:
   void SetUp() override {
     MixerFixture::SetUp();
-    UseMixerLoops(GetParam());
+    UsePlayerMixerLoops(TestPlayer(), GetParam());
   }
-  void TearDown() override { UseMixerLoops(nullptr); }
+  void TearDown() override { UsePlayerMixerLoops(TestPlayer(), nullptr); }
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, MixerExact, ::testing::ValuesIn(EveryMixerLoops()),
@@ -106,7 +107,7 @@ TEST_P(MixerExact, SteadyVoiceAddsEachFramesProductInDouble) {
       expected[2 * frame + 1] = ModelAdd(expected[2 * frame + 1], value, gainRight);
       at = ModelAdvance(at, backward ? -step : step);
     }
-    MixVoices(actual.data(), frames);
+    MixVoices(TestPlayer(), actual.data(), frames);
     ExpectSameFloats(expected, actual, round);
     EXPECT_EQ(PositionOf(voice), at) << "round " << round;
   }
@@ -148,7 +149,7 @@ TEST_P(MixerExact, RampingVoiceStepsItsGainsAfterEachFrame) {
       gainRight += stepRight;
       at = ModelAdvance(at, backward ? -step : step);
     }
-    MixVoices(actual.data(), frames);
+    MixVoices(TestPlayer(), actual.data(), frames);
     ExpectSameFloats(expected, actual, round);
     EXPECT_EQ(PositionOf(voice), at) << "round " << round;
   }
@@ -176,7 +177,7 @@ TEST_P(MixerExact, SilentVoiceEndsWhereTheFrameByFrameRuleEnds) {
         for (int frames : runs) {
           std::vector<float> sums = RandomSums(random, frames);
           const std::vector<float> before = sums;
-          MixVoices(sums.data(), frames);
+          MixVoices(TestPlayer(), sums.data(), frames);
           for (int i = 0; i < frames; ++i) at = ModelAdvance(at, signedStep);
           ExpectSameFloats(before, sums, round);
           ASSERT_EQ(voice.sample, &made->sample) << "round " << round;
@@ -215,7 +216,7 @@ TEST_P(MixerExact, SilentVoiceTurnsAndStopsLikeAnAudibleOne) {
       Voice& audible = PlaceVoice(40, audibleSample.sample, 90, 30, position, step, direction);
       for (int call = 0; call < 12; ++call) {
         std::vector<float> sums(2 * 997, 0.0f);
-        MixVoices(sums.data(), 1 + int(random() % 997));
+        MixVoices(TestPlayer(), sums.data(), 1 + int(random() % 997));
         ASSERT_EQ(silent.sample == nullptr, audible.sample == nullptr)
             << "round " << round << " call " << call;
         ASSERT_EQ(silent.direction, audible.direction) << "round " << round << " call " << call;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/song_builder.h"
 #include "music/channels.h"
 #include "music/mixer.h"
 #include "music/mixer_loops.h"
@@ -43,7 +44,7 @@ inline void SetLoadedSample(Sample& sample, int16_t* data, uint32_t length, uint
 // A voice at its targets (no ramp running) at a 32.32 position and step.
 inline Voice& PlaceVoice(int slot, Sample& sample, int32_t left, int32_t right, int64_t position = 0,
                          int64_t step = FrameUnit, int32_t direction = VoiceForward) {
-  Voice& voice = voiceTable[slot];
+  Voice& voice = TestPlayer().voices[slot];
   voice = Voice{};
   voice.slot = slot;
   voice.sample = &sample;
@@ -74,7 +75,7 @@ inline int64_t PositionOf(const Voice& voice) { return int64_t(voice.position) *
 class MixerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetVoices();
-    SetRampFrames(128);
+    ResetVoices(TestPlayer());
+    SetRampFrames(TestPlayer(), 128);
   }
 };

@@ -1,6 +1,7 @@
 // Note periods of both tables, and the frequency and mixer step of a period.
 #include <gtest/gtest.h>
 
+#include "support/song_builder.h"
 #include "music/pitch.h"
 
 namespace {
@@ -39,13 +40,13 @@ TEST(Pitch, NotePeriodInBothTables) {
 
 TEST(Pitch, NoteIndex48PlaysAtTheReferenceRate) {
   Voice voice = {};
-  SetVoiceStep(voice, 4608, 0, LinearFrequencyTable);
+  SetVoiceStep(voice, 4608, 0, LinearFrequencyTable, DefaultOutputRate);
   EXPECT_EQ(PeriodFrequency(4608, 0, LinearFrequencyTable), 8363u);
   EXPECT_EQ(voice.stepInteger, 0);
   EXPECT_EQ(voice.stepFraction, 814485521u);  // 8363 * 2^32 / 44100
 
   // The Amiga constant is a little below 8363 * 1712, so C-4 plays just under 8363 Hz.
-  SetVoiceStep(voice, 1712, 0, 0);
+  SetVoiceStep(voice, 1712, 0, 0, DefaultOutputRate);
   EXPECT_EQ(PeriodFrequency(1712, 0, 0), 8362u);
   EXPECT_EQ(voice.stepInteger, 0);
   EXPECT_EQ(voice.stepFraction, 814388129u);
@@ -59,14 +60,14 @@ TEST(Pitch, LinearOffsetRaisesAndAmigaOffsetLowers) {
 
 TEST(Pitch, StepAboveOneFrameCarriesTheQuotientIntoTheFraction) {
   Voice voice = {};
-  SetVoiceStep(voice, 100, 0, 0);  // 143170 Hz
+  SetVoiceStep(voice, 100, 0, 0, DefaultOutputRate);  // 143170 Hz
   EXPECT_EQ(voice.stepInteger, 3);
   EXPECT_EQ(voice.stepFraction, 1058646133u);  // ((143170 % 44100) * 2^32 + 3) / 44100
 }
 
 TEST(Pitch, LowFrequenciesAreRaisedTo100Hz) {
   Voice expected = {};
-  SetVoiceStep(expected, 143170, 0, 0);  // exactly 100 Hz
+  SetVoiceStep(expected, 143170, 0, 0, DefaultOutputRate);  // exactly 100 Hz
   EXPECT_EQ(expected.stepFraction, 9739154u);
   const struct {
     int32_t period;
@@ -79,7 +80,7 @@ TEST(Pitch, LowFrequenciesAreRaisedTo100Hz) {
   };
   for (const auto& c : cases) {
     Voice voice = {};
-    SetVoiceStep(voice, c.period, c.offset, c.flags);
+    SetVoiceStep(voice, c.period, c.offset, c.flags, DefaultOutputRate);
     EXPECT_EQ(voice.stepInteger, 0) << c.period;
     EXPECT_EQ(voice.stepFraction, 9739154u) << c.period;
   }
@@ -94,7 +95,7 @@ TEST(Pitch, LinearFrequencyTooLargeFor32BitsSaturates) {
   EXPECT_EQ(PeriodFrequency(-20000, 0, LinearFrequencyTable), UINT32_MAX);
   EXPECT_EQ(PeriodFrequency(INT32_MIN, -300, LinearFrequencyTable), UINT32_MAX);
   Voice voice = {};
-  SetVoiceStep(voice, INT32_MIN, 0, LinearFrequencyTable);
+  SetVoiceStep(voice, INT32_MIN, 0, LinearFrequencyTable, DefaultOutputRate);
   EXPECT_EQ(voice.stepInteger, 97391);  // (2^32 - 1) / 44100
   // Just below the limit the result is still exact.
   EXPECT_LT(PeriodFrequency(-9000, 0, LinearFrequencyTable), UINT32_MAX);

@@ -1,6 +1,8 @@
 // Playback over the ring on the virtual device: what the device plays, which block's
 // position the queries report, where ticks start, and starting and stopping.
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <malloc.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/song_builder.h"
 #include "common/xm_writer.h"
 #include "music/channels.h"
 #include "music/loader.h"
@@ -49,12 +52,12 @@ std::vector<int16_t> NoiseFrames() {
 std::vector<int16_t> noiseData = NoiseFrames();
 Sample noise = {noiseData.data(), 3000, 1000, 2000, 64, 0, 128, 16, LoopForward, 0};
 
-void ScriptedTick(Song* song) {
+void ScriptedTick(Player& player, void*) {
   int32_t k = script.ticks++;
-  song->row = k;
-  song->order = k * 3;
-  song->samplesPerTick = script.samplesPerTick[size_t(k) % script.samplesPerTick.size()];
-  Voice& voice = voiceTable[0];
+  player.position.row = k;
+  player.position.order = k * 3;
+  player.position.samplesPerTick = script.samplesPerTick[size_t(k) % script.samplesPerTick.size()];
+  Voice& voice = player.voices[0];
   voice.position = 0;
   voice.positionFraction = 0;
   voice.direction = VoiceForward;
@@ -97,14 +100,16 @@ class Playback : public ::testing::Test {
  protected:
   void SetUp() override {
     SetFileCallbacks(MemoryOpen, MemoryClose, MemoryRead, MemorySeek, MemoryTell);
-    song = Song{};
     song.channelCount = 4;
     song.defaultSpeed = 6;
     song.defaultBpm = 125;
-    song.tickCallback = ScriptedTick;
+    SetShowTickHook(ScriptedTick, nullptr);
     Script({300}, true);
   }
-  void TearDown() override { StopSong(&song); }
+  void TearDown() override {
+    StopSong(&song);
+    SetShowTickHook(nullptr, nullptr);
+  }
 
   void Script(std::vector<int32_t> samplesPerTick, bool clicks) {
     script.samplesPerTick = std::move(samplesPerTick);
@@ -112,22 +117,19 @@ class Playback : public ::testing::Test {
     script.ticks = 0;
   }
 
-  // Blocks rendered one after another by RenderBlock on this thread, without a mixing
-  // thread: the prefilled ring, then each slot again as soon as it has been read.
+  // What the ring must play: the song pulled straight from a player of its own, with
+  // the script's tick hook when it plays the scripted song.
   std::vector<int16_t> RenderedBlocks(int32_t blocks) { return RenderedBlocks(&song, blocks); }
   std::vector<int16_t> RenderedBlocks(Song* played, int32_t blocks) {
     script.ticks = 0;
-    VirtualThreadFailNextStart();
-    EXPECT_TRUE(PlaySong(played));
+    std::unique_ptr<Player> player(new Player());
+    InitPlayer(*player, PlayerSettings{});
+    if (played == &song) player->tickHook = ScriptedTick;
+    EXPECT_TRUE(StartPlayer(*player, played));
     std::vector<int16_t> pcm(size_t(blocks) * RingBlockFrames * 2);
-    const int16_t* ring = VirtualAudioRing();
-    EXPECT_EQ(VirtualAudioRingBytes(), RingBytes);
-    for (int32_t b = 0; b < blocks && ring; ++b) {
-      memcpy(&pcm[size_t(b) * RingBlockFrames * 2], ring + (b % RingBlockCount) * RingBlockFrames * 2,
-             RingBlockBytes);
-      RenderBlock();
-    }
-    StopSong(played);
+    EXPECT_EQ(RenderFrames(*player, pcm.data(), blocks * RingBlockFrames), blocks * RingBlockFrames);
+    StopPlayer(*player);
+    script.ticks = 0;
     return pcm;
   }
 
@@ -149,7 +151,7 @@ class Playback : public ::testing::Test {
     return pcm;
   }
 
-  Song song;
+  Song song{};
 };
 
 TEST_F(Playback, QueriesAreZeroWhenNothingPlays) {
@@ -328,6 +330,7 @@ TEST_F(Playback, LoadedSongPlaysTheSameThroughTheRing) {
 
   const int32_t blocks = 2 * RingBlockCount + 50;
   std::vector<int16_t> expected = RenderedBlocks(loaded, blocks);
+  SetShowTickHook(nullptr, nullptr);
   ASSERT_TRUE(PlaySong(loaded));
   std::vector<int16_t> played =
       PlayedFrames(int64_t(blocks) * RingBlockFrames, {RingBlockFrames, 500}, [](int64_t) {});

@@ -2,6 +2,8 @@
 // delays and the restart position, and songs whose shape the loader would not give.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <utility>
 #include <vector>
 
@@ -22,23 +24,35 @@ std::vector<int32_t> TicksPerRow(Song* song, int32_t rowCount) {
 }
 
 TEST(Tempo, SetBpmGivesFramesPerTick) {
-  Song song = {};
-  SetBpm(&song, 140);
-  EXPECT_EQ(song.samplesPerTick, 787);
-  SetBpm(&song, 125);
-  EXPECT_EQ(song.samplesPerTick, 882);
+  Player& player = TestPlayer();
+  SetBpm(player, 140);
+  EXPECT_EQ(player.position.samplesPerTick, 787);
+  SetBpm(player, 125);
+  EXPECT_EQ(player.position.samplesPerTick, 882);
   for (int32_t bpm = 1; bpm <= 999; ++bpm) {
-    SetBpm(&song, bpm);
-    ASSERT_EQ(song.samplesPerTick, 110250 / bpm) << bpm;  // 2.5 * 44100 / bpm
+    SetBpm(player, bpm);
+    ASSERT_EQ(player.position.samplesPerTick, 110250 / bpm) << bpm;  // 2.5 * 44100 / bpm
+  }
+}
+
+// A tick lasts 2.5 / BPM seconds at any output rate.
+TEST(Tempo, TickLengthFollowsTheOutputRate) {
+  const int32_t cases[][3] = {{48000, 125, 960}, {8000, 125, 160}, {192000, 125, 3840}, {22050, 140, 393}};
+  for (const auto& c : cases) {
+    PlayerSettings settings;
+    settings.outputRate = c[0];
+    std::unique_ptr<Player> player(new Player());
+    InitPlayer(*player, settings);
+    SetBpm(*player, c[1]);
+    EXPECT_EQ(player->position.samplesPerTick, c[2]) << c[0];
   }
 }
 
 TEST(Tempo, BpmWithoutATickLengthStaysPlayable) {
   const int32_t cases[][2] = {{0, 110250}, {-5, 110250}, {-32768, 110250}, {200000, 1}, {INT32_MAX, 1}};
   for (const auto& c : cases) {
-    Song song = {};
-    SetBpm(&song, c[0]);
-    EXPECT_EQ(song.samplesPerTick, c[1]) << c[0];
+    SetBpm(TestPlayer(), c[0]);
+    EXPECT_EQ(TestPosition().samplesPerTick, c[1]) << c[0];
   }
 }
 
@@ -47,24 +61,24 @@ TEST(Tempo, RowsLastSpeedTicksAndEffectFChangesTempo) {
   s.song->defaultSpeed = 3;
   s.song->defaultBpm = 140;
   StartSong(s.song);
-  EXPECT_EQ(s.song->samplesPerTick, 787);
+  EXPECT_EQ(TestPosition().samplesPerTick, 787);
   s.Cell(1) = {0, 0, 0, EffectSpeedOrBpm, 0x05};
   s.Cell(2) = {0, 0, 0, EffectSpeedOrBpm, 0x20};  // 32: a BPM
   s.Cell(3) = {0, 0, 0, EffectSpeedOrBpm, 0x00};
   s.Cell(5) = {0, 0, 0, EffectSpeedOrBpm, 0x01};
   EXPECT_EQ(TicksPerRow(s.song, 3), (std::vector<int32_t>{3, 5, 5}));
-  EXPECT_EQ(s.song->samplesPerTick, 110250 / 32);
+  EXPECT_EQ(TestPosition().samplesPerTick, 110250 / 32);
   EXPECT_EQ(TicksPerRow(s.song, 3), (std::vector<int32_t>{1, 1, 1}));  // F00 and F01: every tick a row
 }
 
 TEST(Tempo, PatternDelayRepeatsTheRowsTicksWithItsEffects) {
   ScopedSong s(2);
-  s.song->speed = 3;
+  TestPosition().speed = 3;
   s.Cell(0, 0) = {49, 1, 0x10, EffectVolumeSlide, 0x10};
   s.Cell(0, 1) = {0, 0, 0, EffectExtended, 0xE2};  // two more times the speed of 3
   EXPECT_EQ(TicksPerRow(s.song, 2), (std::vector<int32_t>{9, 3}));
-  EXPECT_EQ(s.song->patternDelayTicks, 0);
-  EXPECT_EQ(channelTable[0].volume, 8) << "the slide ran on all eight later ticks of the delayed row";
+  EXPECT_EQ(TestPosition().patternDelayTicks, 0);
+  EXPECT_EQ(TestPlayer().channels[0].volume, 8) << "the slide ran on all eight later ticks of the delayed row";
 }
 
 TEST(Position, PatternEndsAdvanceAndTheLastOrderRestarts) {
@@ -146,7 +160,7 @@ TEST(Position, BreakToARowTheNextPatternLacksPlaysItsFirstRow) {
   s.Cell(1) = {0, 0, 0, EffectPatternBreak, 0x10};
   s.Cell(0, 0, 1) = {49, 1, 0, 0, 0};
   EXPECT_EQ(PlayRows(s.song, 4), (Positions{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
-  EXPECT_NE(channelTable[0].voice->sample, nullptr) << "row 0 of order 1 was played";
+  EXPECT_NE(TestPlayer().channels[0].voice->sample, nullptr) << "row 0 of order 1 was played";
 }
 
 TEST(Position, EmptyAndMissingPatternsPassWithoutReadingCells) {
@@ -169,8 +183,8 @@ TEST(Position, MoreChannelsThanTheTableHoldsPlaysTheFirst32) {
   for (int32_t c = 0; c < 40; ++c) s.Cell(1, c) = {49, 1, 0, 0, 0};
   StartSong(s.song);
   RunTicks(s.song, 12);
-  EXPECT_NE(channelTable[31].voice->sample, nullptr);
-  EXPECT_EQ(channelTable[31].volume, 64);
+  EXPECT_NE(TestPlayer().channels[31].voice->sample, nullptr);
+  EXPECT_EQ(TestPlayer().channels[31].volume, 64);
   EXPECT_EQ(PlayRows(s.song, 1).back(), std::make_pair(0, 2)) << "the row stride is the song's 40 channels";
 }
 
@@ -179,34 +193,34 @@ TEST(Position, ResetStartsAtOrderZeroWithTheDefaults) {
   s.song->defaultSpeed = 4;
   s.song->defaultBpm = 140;
   s.song->restartPosition = 0;
-  s.song->order = 5;
-  s.song->row = 9;
-  s.song->tick = 2;
-  s.song->globalVolume = 3;
-  s.song->patternDelayTicks = 6;
-  s.song->tickSamplesLeft = 100;
-  voiceTable[200].sample = &EmptySample;
-  channelTable[1].volume = 50;
-  channelTable[5].volume = 50;
+  TestPosition().order = 5;
+  TestPosition().row = 9;
+  TestPosition().tick = 2;
+  TestPosition().globalVolume = 3;
+  TestPosition().patternDelayTicks = 6;
+  TestPosition().tickSamplesLeft = 100;
+  TestPlayer().voices[200].sample = &EmptySample;
+  TestPlayer().channels[1].volume = 50;
+  TestPlayer().channels[5].volume = 50;
   StartSong(s.song);
-  EXPECT_EQ(s.song->order, 0);
-  EXPECT_EQ(s.song->row, 0);
-  EXPECT_EQ(s.song->tick, 0);
-  EXPECT_EQ(s.song->speed, 4);
-  EXPECT_EQ(s.song->samplesPerTick, 787);
-  EXPECT_EQ(s.song->globalVolume, 64);
-  EXPECT_EQ(s.song->nextOrder, -1);
-  EXPECT_EQ(s.song->nextRow, -1);
-  EXPECT_EQ(s.song->patternDelayTicks, 0);
-  EXPECT_EQ(s.song->tickSamplesLeft, 0);
+  EXPECT_EQ(TestPosition().order, 0);
+  EXPECT_EQ(TestPosition().row, 0);
+  EXPECT_EQ(TestPosition().tick, 0);
+  EXPECT_EQ(TestPosition().speed, 4);
+  EXPECT_EQ(TestPosition().samplesPerTick, 787);
+  EXPECT_EQ(TestPosition().globalVolume, 64);
+  EXPECT_EQ(TestPosition().nextOrder, -1);
+  EXPECT_EQ(TestPosition().nextRow, -1);
+  EXPECT_EQ(TestPosition().patternDelayTicks, 0);
+  EXPECT_EQ(TestPosition().tickSamplesLeft, 0);
   for (int32_t v = 0; v < VoiceTableSize; ++v) {
-    ASSERT_EQ(voiceTable[v].slot, v);
-    ASSERT_EQ(voiceTable[v].stepInteger, 1);
-    ASSERT_EQ(voiceTable[v].sample, nullptr);
+    ASSERT_EQ(TestPlayer().voices[v].slot, v);
+    ASSERT_EQ(TestPlayer().voices[v].stepInteger, 1);
+    ASSERT_EQ(TestPlayer().voices[v].sample, nullptr);
   }
-  EXPECT_EQ(channelTable[1].volume, 0);
-  EXPECT_EQ(channelTable[1].voice, &voiceTable[1]);
-  EXPECT_EQ(channelTable[5].volume, 50) << "channels past the song's are left alone";
+  EXPECT_EQ(TestPlayer().channels[1].volume, 0);
+  EXPECT_EQ(TestPlayer().channels[1].voice, &TestPlayer().voices[1]);
+  EXPECT_EQ(TestPlayer().channels[5].volume, 50) << "channels past the song's are left alone";
 }
 
 }  // namespace

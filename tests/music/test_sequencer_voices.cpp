@@ -17,16 +17,16 @@ constexpr uint8_t NoteC4 = 49;
 
 Voice StepFor(int32_t period, uint16_t flags = LinearFrequencyTable) {
   Voice voice = {};
-  SetVoiceStep(voice, period, 0, flags);
+  SetVoiceStep(voice, period, 0, flags, DefaultOutputRate);
   return voice;
 }
 
 TEST(NoteStart, HandsPitchVolumeAndPanningToTheVoice) {
   ScopedSong s;
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
-  SequencerTick(s.song);
-  const Voice& voice = *channelTable[0].voice;
-  EXPECT_EQ(&voice, &voiceTable[0]);
+  SequencerTick(TestPlayer());
+  const Voice& voice = *TestPlayer().channels[0].voice;
+  EXPECT_EQ(&voice, &TestPlayer().voices[0]);
   EXPECT_EQ(voice.sample, &s.FirstSample());
   EXPECT_EQ(voice.position, 0);
   EXPECT_EQ(voice.direction, VoiceForward);
@@ -42,18 +42,18 @@ TEST(NoteStart, SuccessiveNotesAlternateBetweenTheTwoSlots) {
   for (int32_t row = 0; row < 4; ++row) s.Cell(row, 3) = {NoteC4, 1, 0, 0, 0};
   std::vector<Voice*> voices;
   for (int32_t row = 0; row < 4; ++row) {
-    if (row == 1) channelTable[3].voice->position = 500;  // as if the mixer had played on
+    if (row == 1) TestPlayer().channels[3].voice->position = 500;  // as if the mixer had played on
     RunTicks(s.song, 6);
-    voices.push_back(channelTable[3].voice);
+    voices.push_back(TestPlayer().channels[3].voice);
   }
-  EXPECT_EQ(voices, (std::vector<Voice*>{&voiceTable[3], &voiceTable[35], &voiceTable[3], &voiceTable[35]}));
-  EXPECT_EQ(voiceTable[35].slot, 35);
-  const Voice& released = voiceTable[3];
+  EXPECT_EQ(voices, (std::vector<Voice*>{&TestPlayer().voices[3], &TestPlayer().voices[35], &TestPlayer().voices[3], &TestPlayer().voices[35]}));
+  EXPECT_EQ(TestPlayer().voices[35].slot, 35);
+  const Voice& released = TestPlayer().voices[3];
   EXPECT_EQ(released.sample, &s.FirstSample()) << "the old slot keeps playing while it ramps down";
   EXPECT_EQ(released.volume, 0);
   EXPECT_EQ(released.targetLeft, 0);
   EXPECT_EQ(released.targetRight, 0);
-  EXPECT_EQ(voiceTable[35].volume, 127);
+  EXPECT_EQ(TestPlayer().voices[35].volume, 127);
 }
 
 TEST(NoteStart, HandOverCopiesTheSoundingVoice) {
@@ -61,14 +61,14 @@ TEST(NoteStart, HandOverCopiesTheSoundingVoice) {
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
   s.Cell(1) = {NoteC4, 1, 0, 0, 0};
   RunTicks(s.song, 6);
-  voiceTable[0].position = 500;
-  voiceTable[0].currentLeft = 63 * 256;
-  SequencerTick(s.song);
-  EXPECT_EQ(voiceTable[0].position, 500);
-  EXPECT_EQ(voiceTable[0].currentLeft, 63 * 256) << "the released voice ramps down from where it was";
-  EXPECT_EQ(voiceTable[32].position, 0);
-  EXPECT_EQ(voiceTable[32].currentLeft, 0) << "the new note ramps up from silence";
-  EXPECT_EQ(voiceTable[32].rampFramesLeft, 0);
+  TestPlayer().voices[0].position = 500;
+  TestPlayer().voices[0].currentLeft = 63 * 256;
+  SequencerTick(TestPlayer());
+  EXPECT_EQ(TestPlayer().voices[0].position, 500);
+  EXPECT_EQ(TestPlayer().voices[0].currentLeft, 63 * 256) << "the released voice ramps down from where it was";
+  EXPECT_EQ(TestPlayer().voices[32].position, 0);
+  EXPECT_EQ(TestPlayer().voices[32].currentLeft, 0) << "the new note ramps up from silence";
+  EXPECT_EQ(TestPlayer().voices[32].rampFramesLeft, 0);
 }
 
 TEST(NoteStart, IdleVoiceIsReusedWithoutSwitching) {
@@ -76,29 +76,29 @@ TEST(NoteStart, IdleVoiceIsReusedWithoutSwitching) {
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
   s.Cell(1) = {NoteC4, 1, 0, 0, 0};
   RunTicks(s.song, 6);
-  voiceTable[0].sample = nullptr;  // the mixer reached the end of a sample without a loop
-  SequencerTick(s.song);
-  EXPECT_EQ(channelTable[0].voice, &voiceTable[0]);
-  EXPECT_EQ(voiceTable[0].sample, &s.FirstSample());
+  TestPlayer().voices[0].sample = nullptr;  // the mixer reached the end of a sample without a loop
+  SequencerTick(TestPlayer());
+  EXPECT_EQ(TestPlayer().channels[0].voice, &TestPlayer().voices[0]);
+  EXPECT_EQ(TestPlayer().voices[0].sample, &s.FirstSample());
 }
 
 TEST(NoteStart, ZeroPeriodSumKeepsThePreviousStep) {
   ScopedSong s;
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
-  SequencerTick(s.song);
-  channelTable[0].period = 0;
-  SequencerTick(s.song);
-  EXPECT_EQ(channelTable[0].voice->stepFraction, StepFor(4608).stepFraction);
+  SequencerTick(TestPlayer());
+  TestPlayer().channels[0].period = 0;
+  SequencerTick(TestPlayer());
+  EXPECT_EQ(TestPlayer().channels[0].voice->stepFraction, StepFor(4608).stepFraction);
 }
 
 TEST(InstrumentChoice, NoteWithoutAnyInstrumentCellIsSilent) {
   ScopedSong s;
   s.Cell(0) = {NoteC4, 0, 0, 0, 0};
-  SequencerTick(s.song);
-  EXPECT_EQ(channelTable[0].voice->sample, &s.FirstSample());
-  EXPECT_EQ(channelTable[0].voice->volume, 0);
-  EXPECT_EQ(channelTable[0].envelopeVolume, 0);
-  EXPECT_EQ(channelTable[0].fadeoutVolume, 0);
+  SequencerTick(TestPlayer());
+  EXPECT_EQ(TestPlayer().channels[0].voice->sample, &s.FirstSample());
+  EXPECT_EQ(TestPlayer().channels[0].voice->volume, 0);
+  EXPECT_EQ(TestPlayer().channels[0].envelopeVolume, 0);
+  EXPECT_EQ(TestPlayer().channels[0].fadeoutVolume, 0);
 }
 
 TEST(InstrumentChoice, MissingInstrumentsAndSamplesFallBackToTheEmptySample) {
@@ -118,9 +118,9 @@ TEST(InstrumentChoice, MissingInstrumentsAndSamplesFallBackToTheEmptySample) {
   for (const Case& c : cases) {
     StartSong(s.song);
     s.Cell(0) = {c.note, c.instrument, 0, 0, 0};
-    SequencerTick(s.song);
-    Sample* expected = c.empty ? &EmptySample : s.song->instruments[1].samples[1];
-    EXPECT_EQ(channelTable[0].voice->sample, expected) << int(c.note) << " " << int(c.instrument);
+    SequencerTick(TestPlayer());
+    const Sample* expected = c.empty ? &EmptySample : s.song->instruments[1].samples[1];
+    EXPECT_EQ(TestPlayer().channels[0].voice->sample, expected) << int(c.note) << " " << int(c.instrument);
   }
 }
 
@@ -130,12 +130,12 @@ TEST(InstrumentChoice, NotesPastTheNoteRangeAreIgnored) {
     s.Cell(0) = {NoteC4, 1, 0, 0, 0};
     s.Cell(1) = {note, 1, 0, 0, 0};
     RunTicks(s.song, 6);
-    channelTable[0].volume = 10;
-    SequencerTick(s.song);
-    EXPECT_EQ(channelTable[0].noteIndex, 48) << int(note);
-    EXPECT_EQ(channelTable[0].voice, &voiceTable[0]) << "no note start";
-    EXPECT_EQ(channelTable[0].keyOff, 0);
-    EXPECT_EQ(channelTable[0].volume, 64) << "the instrument number still resets the channel";
+    TestPlayer().channels[0].volume = 10;
+    SequencerTick(TestPlayer());
+    EXPECT_EQ(TestPlayer().channels[0].noteIndex, 48) << int(note);
+    EXPECT_EQ(TestPlayer().channels[0].voice, &TestPlayer().voices[0]) << "no note start";
+    EXPECT_EQ(TestPlayer().channels[0].keyOff, 0);
+    EXPECT_EQ(TestPlayer().channels[0].volume, 64) << "the instrument number still resets the channel";
   }
 }
 
@@ -148,15 +148,15 @@ TEST(KeyOff, WithoutVolumeEnvelopeSilencesAtOnce) {
     s.Cell(2) = {NoteC4, 0, 0x40, 0, 0};  // no instrument number: the release holds
     s.Cell(3) = {NoteC4, 1, 0, 0, 0};
     RunTicks(s.song, 7);
-    EXPECT_EQ(channelTable[0].keyOff, 1);
-    EXPECT_EQ(channelTable[0].envelopeVolume, 0);
-    EXPECT_EQ(channelTable[0].voice->volume, 0);
-    EXPECT_EQ(channelTable[0].voice->sample, &s.FirstSample()) << "the voice is not stopped, only silenced";
+    EXPECT_EQ(TestPlayer().channels[0].keyOff, 1);
+    EXPECT_EQ(TestPlayer().channels[0].envelopeVolume, 0);
+    EXPECT_EQ(TestPlayer().channels[0].voice->volume, 0);
+    EXPECT_EQ(TestPlayer().channels[0].voice->sample, &s.FirstSample()) << "the voice is not stopped, only silenced";
     RunTicks(s.song, 6);
-    EXPECT_NE(channelTable[0].voice, &voiceTable[0]) << "the note started";
-    EXPECT_EQ(channelTable[0].voice->volume, 0) << "and is not heard";
+    EXPECT_NE(TestPlayer().channels[0].voice, &TestPlayer().voices[0]) << "the note started";
+    EXPECT_EQ(TestPlayer().channels[0].voice->volume, 0) << "and is not heard";
     RunTicks(s.song, 6);
-    EXPECT_EQ(channelTable[0].voice->volume, 127);
+    EXPECT_EQ(TestPlayer().channels[0].voice->volume, 127);
   }
 }
 
@@ -173,18 +173,18 @@ struct ReleaseCase {
 void ExpectReleases(std::initializer_list<ReleaseCase> cases) {
   for (const ReleaseCase& c : cases) {
     ScopedSong s(2);
-    s.song->speed = c.speed;
+    TestPosition().speed = c.speed;
     s.Cell(0) = {NoteC4, 1, 0, 0, 0};
     s.Cell(1, 0) = c.release;
     s.Cell(1, 1) = c.other;
     RunTicks(s.song, c.speed);
-    Voice* voice = channelTable[0].voice;
+    Voice* voice = TestPlayer().channels[0].voice;
     std::vector<int32_t> keyOff, heard, expectedKeyOff, expectedHeard;
     do {
-      SequencerTick(s.song);
-      keyOff.push_back(channelTable[0].keyOff);
-      heard.push_back(channelTable[0].voice->volume);
-    } while (s.song->tick != 0);
+      SequencerTick(TestPlayer());
+      keyOff.push_back(TestPlayer().channels[0].keyOff);
+      heard.push_back(TestPlayer().channels[0].voice->volume);
+    } while (TestPosition().tick != 0);
     for (int32_t tick = 0; tick < c.ticks; ++tick) {
       expectedKeyOff.push_back(c.releaseTick >= 0 && tick >= c.releaseTick ? 1 : 0);
       expectedHeard.push_back(c.silentTick >= 0 && tick >= c.silentTick ? 0 : 127);
@@ -193,7 +193,7 @@ void ExpectReleases(std::initializer_list<ReleaseCase> cases) {
                              std::to_string(c.release.effectParam) + " at speed " + std::to_string(c.speed);
     EXPECT_EQ(keyOff, expectedKeyOff) << name;
     EXPECT_EQ(heard, expectedHeard) << name;
-    EXPECT_EQ(channelTable[0].voice, voice) << name << ": the sample must not start again";
+    EXPECT_EQ(TestPlayer().channels[0].voice, voice) << name << ": the sample must not start again";
   }
 }
 
@@ -237,9 +237,9 @@ TEST(KeyOff, EffectKOnItsTickReleasesTheSustainAndStartsTheFadeout) {
   RunTicks(s.song, 6);
   std::vector<int32_t> envelope, fadeout;
   for (int tick = 0; tick < 6; ++tick) {
-    SequencerTick(s.song);
-    envelope.push_back(channelTable[0].envelopeVolume);
-    fadeout.push_back(channelTable[0].fadeoutVolume);
+    SequencerTick(TestPlayer());
+    envelope.push_back(TestPlayer().channels[0].envelopeVolume);
+    fadeout.push_back(TestPlayer().channels[0].fadeoutVolume);
   }
   EXPECT_EQ(envelope, (std::vector<int32_t>{32, 32, 32, 32, 32, 24}));
   EXPECT_EQ(fadeout, (std::vector<int32_t>{65536, 65536, 65536, 65536, 57344, 49152}));
@@ -251,13 +251,13 @@ TEST(KeyOff, WithVolumeEnvelopeReleasesTheSustainAndFadesOut) {
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
   s.Cell(2) = {KeyOffNote, 0, 0, 0, 0};
   RunTicks(s.song, 12);
-  EXPECT_EQ(channelTable[0].envelopeVolume, 32) << "held at the sustain point";
-  EXPECT_EQ(channelTable[0].fadeoutVolume, 65536) << "no fadeout before the key-off";
+  EXPECT_EQ(TestPlayer().channels[0].envelopeVolume, 32) << "held at the sustain point";
+  EXPECT_EQ(TestPlayer().channels[0].fadeoutVolume, 65536) << "no fadeout before the key-off";
   std::vector<int32_t> envelope, fadeout;
   for (int tick = 0; tick < 9; ++tick) {
-    SequencerTick(s.song);
-    envelope.push_back(channelTable[0].envelopeVolume);
-    fadeout.push_back(channelTable[0].fadeoutVolume);
+    SequencerTick(TestPlayer());
+    envelope.push_back(TestPlayer().channels[0].envelopeVolume);
+    fadeout.push_back(TestPlayer().channels[0].fadeoutVolume);
   }
   EXPECT_EQ(envelope, (std::vector<int32_t>{32, 24, 16, 8, 0, 0, 0, 0, 0}));
   EXPECT_EQ(fadeout, (std::vector<int32_t>{57344, 49152, 40960, 32768, 24576, 16384, 8192, 0, 0}));
@@ -275,8 +275,8 @@ TEST(KeyOff, FadeoutLowersTheVoiceVolume) {
   RunTicks(s.song, 6);
   std::vector<int32_t> volumes;
   for (int tick = 0; tick < 5; ++tick) {
-    SequencerTick(s.song);
-    volumes.push_back(channelTable[0].voice->volume);
+    SequencerTick(TestPlayer());
+    volumes.push_back(TestPlayer().channels[0].voice->volume);
   }
   EXPECT_EQ(volumes, (std::vector<int32_t>{95, 63, 31, 0, 0}));
 }
@@ -295,13 +295,13 @@ TEST(Panning, SidesFollowTheFilesStereoImage) {
     ScopedSong s(1, LinearFrequencyTable, 1, 64, spec);
     s.Cell(0) = {NoteC4, 1, 0, 0, 0};
     s.Cell(1) = {0, 0, 0, EffectSetVolume, 0x20};  // a volume change alone keeps the panning
-    SequencerTick(s.song);
-    EXPECT_EQ(channelTable[0].voice->targetLeft, c.left) << c.panning;
-    EXPECT_EQ(channelTable[0].voice->targetRight, c.right) << c.panning;
+    SequencerTick(TestPlayer());
+    EXPECT_EQ(TestPlayer().channels[0].voice->targetLeft, c.left) << c.panning;
+    EXPECT_EQ(TestPlayer().channels[0].voice->targetRight, c.right) << c.panning;
     RunTicks(s.song, 6);
-    EXPECT_EQ(channelTable[0].voice->volume, 63);
-    EXPECT_EQ(channelTable[0].voice->targetLeft, (255 - c.panning) * 63 / 255) << c.panning;
-    EXPECT_EQ(channelTable[0].voice->targetRight, c.panning * 63 / 255) << c.panning;
+    EXPECT_EQ(TestPlayer().channels[0].voice->volume, 63);
+    EXPECT_EQ(TestPlayer().channels[0].voice->targetLeft, (255 - c.panning) * 63 / 255) << c.panning;
+    EXPECT_EQ(TestPlayer().channels[0].voice->targetRight, c.panning * 63 / 255) << c.panning;
   }
 }
 
@@ -318,9 +318,9 @@ TEST(Panning, EnvelopeSwingsAroundTheChannelPanning) {
     instrument.panningPointCount = 2;
     instrument.panningEnvelopeFlags = EnvelopeOn;
     s.Cell(0) = {NoteC4, 1, 0, 0, 0};
-    SequencerTick(s.song);
-    EXPECT_EQ(channelTable[0].voice->targetLeft, c.left) << c.envelope;
-    EXPECT_EQ(channelTable[0].voice->targetRight, c.right) << c.envelope;
+    SequencerTick(TestPlayer());
+    EXPECT_EQ(TestPlayer().channels[0].voice->targetLeft, c.left) << c.envelope;
+    EXPECT_EQ(TestPlayer().channels[0].voice->targetRight, c.right) << c.envelope;
   }
 }
 
@@ -330,11 +330,11 @@ TEST(SampleOffset, StartsTheNoteLaterInTheSample) {
   ScopedSong s(1, LinearFrequencyTable, 1, 64, spec);
   s.Cell(0) = {NoteC4, 1, 0, EffectSampleOffset, 0x10};
   s.Cell(1) = {NoteC4, 1, 0, EffectSampleOffset, 0x00};  // the memory repeats the offset
-  SequencerTick(s.song);
-  EXPECT_EQ(channelTable[0].voice->position, 4096);
-  EXPECT_EQ(channelTable[0].voice->startOffset, 0u);
+  SequencerTick(TestPlayer());
+  EXPECT_EQ(TestPlayer().channels[0].voice->position, 4096);
+  EXPECT_EQ(TestPlayer().channels[0].voice->startOffset, 0u);
   RunTicks(s.song, 6);
-  EXPECT_EQ(channelTable[0].voice->position, 4096);
+  EXPECT_EQ(TestPlayer().channels[0].voice->position, 4096);
 }
 
 TEST(SampleOffset, OnlyANoteStartedInTheSameRowTakesIt) {
@@ -347,11 +347,11 @@ TEST(SampleOffset, OnlyANoteStartedInTheSameRowTakesIt) {
   s.Cell(3) = {NoteC4, 1, 0, 0, 0};                             // an unrelated note: from frame 0
   s.Cell(4) = {NoteC4, 1, 0, EffectSampleOffset, 0x00};         // the memory holds 0x10
   RunTicks(s.song, 18);
-  EXPECT_EQ(channelTable[0].voice->startOffset, 0u) << "nothing waits in the voice";
-  SequencerTick(s.song);
-  EXPECT_EQ(channelTable[0].voice->position, 0);
+  EXPECT_EQ(TestPlayer().channels[0].voice->startOffset, 0u) << "nothing waits in the voice";
+  SequencerTick(TestPlayer());
+  EXPECT_EQ(TestPlayer().channels[0].voice->position, 0);
   RunTicks(s.song, 6);
-  EXPECT_EQ(channelTable[0].voice->position, 4096);
+  EXPECT_EQ(TestPlayer().channels[0].voice->position, 4096);
 }
 
 TEST(SampleOffset, PastTheLoopEndRewindsThePlayingSampleWithoutANoteStart) {
@@ -364,12 +364,12 @@ TEST(SampleOffset, PastTheLoopEndRewindsThePlayingSampleWithoutANoteStart) {
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
   s.Cell(1) = {NoteC4, 1, 0, EffectSampleOffset, 0x04};  // 1024
   RunTicks(s.song, 6);
-  Voice* voice = channelTable[0].voice;
+  Voice* voice = TestPlayer().channels[0].voice;
   voice->position = 700;
   voice->positionFraction = 123;
   voice->direction = VoiceBackward;  // as a ping-pong voice on its way back
-  SequencerTick(s.song);
-  EXPECT_EQ(channelTable[0].voice, voice) << "no note start";
+  SequencerTick(TestPlayer());
+  EXPECT_EQ(TestPlayer().channels[0].voice, voice) << "no note start";
   EXPECT_EQ(voice->direction, VoiceForward);
   EXPECT_EQ(voice->position, 0);
   EXPECT_EQ(voice->positionFraction, 0u);
@@ -381,28 +381,28 @@ TEST(NoteDelay, StartsTheNoteOnItsTickAndKeepsTheOldOneUntilThen) {
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
   s.Cell(1) = {NoteC4 + 2, 1, 0x20, EffectExtended, 0xD3};
   RunTicks(s.song, 6);
-  channelTable[0].volume = 50;
+  TestPlayer().channels[0].volume = 50;
   for (int tick = 0; tick < 3; ++tick) {
-    SequencerTick(s.song);
-    EXPECT_EQ(channelTable[0].voice, &voiceTable[0]) << tick;
-    EXPECT_EQ(channelTable[0].period, 4608) << tick;
-    EXPECT_EQ(channelTable[0].volume, 50) << tick;
-    EXPECT_EQ(voiceTable[0].stepFraction, StepFor(4608).stepFraction) << tick;
+    SequencerTick(TestPlayer());
+    EXPECT_EQ(TestPlayer().channels[0].voice, &TestPlayer().voices[0]) << tick;
+    EXPECT_EQ(TestPlayer().channels[0].period, 4608) << tick;
+    EXPECT_EQ(TestPlayer().channels[0].volume, 50) << tick;
+    EXPECT_EQ(TestPlayer().voices[0].stepFraction, StepFor(4608).stepFraction) << tick;
   }
-  SequencerTick(s.song);
-  EXPECT_EQ(channelTable[0].voice, &voiceTable[32]);
-  EXPECT_EQ(channelTable[0].period, 4480);
-  EXPECT_EQ(channelTable[0].volume, 16) << "the volume column applies at the delayed start";
-  EXPECT_EQ(voiceTable[32].stepFraction, StepFor(4480).stepFraction);
-  EXPECT_EQ(voiceTable[32].volume, 31);
+  SequencerTick(TestPlayer());
+  EXPECT_EQ(TestPlayer().channels[0].voice, &TestPlayer().voices[32]);
+  EXPECT_EQ(TestPlayer().channels[0].period, 4480);
+  EXPECT_EQ(TestPlayer().channels[0].volume, 16) << "the volume column applies at the delayed start";
+  EXPECT_EQ(TestPlayer().voices[32].stepFraction, StepFor(4480).stepFraction);
+  EXPECT_EQ(TestPlayer().voices[32].volume, 31);
 }
 
 // What the channel hands its voice on each tick of a few rows.
 std::vector<std::vector<int64_t>> TraceVoice(Song* song, int32_t ticks) {
   std::vector<std::vector<int64_t>> trace;
   for (int32_t tick = 0; tick < ticks; ++tick) {
-    SequencerTick(song);
-    const Channel& channel = channelTable[0];
+    SequencerTick(TestPlayer());
+    const Channel& channel = TestPlayer().channels[0];
     const Voice& voice = *channel.voice;
     trace.push_back({voice.slot, voice.position, voice.volume, voice.panning, voice.stepFraction,
                      channel.envelopeVolume, channel.fadeoutVolume});
@@ -441,9 +441,9 @@ TEST(NoteDelay, DelayOfZeroPlaysTheRowAsWithoutIt) {
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
   s.Cell(1) = {NoteC4 + 2, 1, 0x20, EffectExtended, 0xD0};
   RunTicks(s.song, 7);
-  EXPECT_EQ(channelTable[0].voice, &voiceTable[32]) << "the note starts on the row start";
-  EXPECT_EQ(channelTable[0].period, 4480);
-  EXPECT_EQ(channelTable[0].volume, 16);
+  EXPECT_EQ(TestPlayer().channels[0].voice, &TestPlayer().voices[32]) << "the note starts on the row start";
+  EXPECT_EQ(TestPlayer().channels[0].period, 4480);
+  EXPECT_EQ(TestPlayer().channels[0].volume, 16);
 }
 
 // A key-off with a note delay within the row releases the playing note on that tick and
@@ -475,18 +475,18 @@ TEST(NoteDelay, DelayedKeyOffStartsTheFadeoutOnItsTick) {
   s.Cell(0) = {NoteC4, 1, 0, 0, 0};
   s.Cell(1) = {KeyOffNote, 0, 0x20, EffectExtended, 0xD2};
   RunTicks(s.song, 6);
-  Voice* voice = channelTable[0].voice;
+  Voice* voice = TestPlayer().channels[0].voice;
   std::vector<int32_t> fadeout, heard;
   for (int tick = 0; tick < 7; ++tick) {
-    SequencerTick(s.song);
-    fadeout.push_back(channelTable[0].fadeoutVolume);
-    heard.push_back(channelTable[0].voice->volume);
+    SequencerTick(TestPlayer());
+    fadeout.push_back(TestPlayer().channels[0].fadeoutVolume);
+    heard.push_back(TestPlayer().channels[0].voice->volume);
   }
   EXPECT_EQ(fadeout, (std::vector<int32_t>{65536, 65536, 61440, 57344, 53248, 49152, 45056}));
   // Until tick 2 the old note sounds as it was; from then on at volume 16 (the volume
   // column, taken on the delayed tick) and fading out on every tick.
   EXPECT_EQ(heard, (std::vector<int32_t>{127, 127, 29, 27, 25, 23, 21}));
-  EXPECT_EQ(channelTable[0].voice, voice) << "the playing note is not restarted";
+  EXPECT_EQ(TestPlayer().channels[0].voice, voice) << "the playing note is not restarted";
 }
 
 }  // namespace

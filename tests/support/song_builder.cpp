@@ -1,13 +1,16 @@
 // Song records built in memory for the sequencer and effect tests.
 #include "support/song_builder.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "music/loader.h"
-#include "music/loader_reader.h"
 #include "music/sequencer.h"
 
 namespace {
+
+void* AllocateSongMemory(size_t count, size_t size) { return calloc(count, size); }
+void ReleaseSongMemory(void* block) { free(block); }
 
 Sample* CreateSample(const SampleShape& shape) {
   Sample* sample = static_cast<Sample*>(AllocateSongMemory(1, sizeof(Sample)));
@@ -42,7 +45,6 @@ Song* CreateSong(int16_t channelCount, int32_t patternCount, int32_t rows, uint1
   song->defaultSpeed = 6;
   song->defaultBpm = 125;
   song->initialGlobalVolume = 64;
-  song->tickCallback = SequencerTick;
   song->patternCount = patternCount;
   song->usedPatternCount = patternCount;
   song->patterns =
@@ -91,21 +93,53 @@ Instrument& AddInstrument(Song* song, std::initializer_list<SampleShape> samples
   return instrument;
 }
 
-void StartSong(Song* song) {
-  ResetSongPosition(song);
-  ResetChannelsAndVoices(song);
+Player& TestPlayer() {
+  // Made once and never freed: the tests of a program share it, as they shared the
+  // process-wide tables before.
+  static Player* player = [] {
+    Player* made = static_cast<Player*>(calloc(1, sizeof(Player)));
+    InitPlayer(*made, PlayerSettings{});
+    return made;
+  }();
+  return *player;
 }
 
-void RunTicks(Song* song, int32_t ticks) {
-  for (int32_t t = 0; t < ticks; ++t) SequencerTick(song);
+std::vector<int16_t> RenderSong(const Song* song, int64_t frames) {
+  std::vector<int16_t> pcm;
+  Player* player = static_cast<Player*>(calloc(1, sizeof(Player)));
+  if (player == nullptr) return pcm;
+  InitPlayer(*player, PlayerSettings{});
+  if (StartPlayer(*player, song)) {
+    pcm.resize(size_t(frames) * 2);
+    for (int64_t done = 0; done < frames;) {
+      const int32_t count = int32_t(frames - done < 65536 ? frames - done : 65536);
+      RenderFrames(*player, pcm.data() + done * 2, count);
+      done += count;
+    }
+  }
+  StopPlayer(*player);
+  free(player);
+  return pcm;
 }
 
-std::vector<std::pair<int32_t, int32_t>> PlayRows(Song* song, int32_t rowCount) {
+void StartSong(Song* song) { StartPlayer(TestPlayer(), song); }
+
+bool FreeTestSong(Song* song) {
+  if (song != nullptr && TestPlayer().song == song) StopPlayer(TestPlayer());
+  return ReleaseSong(song);
+}
+
+void RunTicks(Song*, int32_t ticks) {
+  for (int32_t t = 0; t < ticks; ++t) SequencerTick(TestPlayer());
+}
+
+std::vector<std::pair<int32_t, int32_t>> PlayRows(Song*, int32_t rowCount) {
   std::vector<std::pair<int32_t, int32_t>> rows;
+  SongPosition& position = TestPosition();
   while (int32_t(rows.size()) < rowCount) {
-    const bool rowStart = song->tick == 0;
-    SequencerTick(song);
-    if (rowStart) rows.emplace_back(song->order, song->row);
+    const bool rowStart = position.tick == 0;
+    SequencerTick(TestPlayer());
+    if (rowStart) rows.emplace_back(position.order, position.row);
   }
   return rows;
 }
@@ -117,10 +151,10 @@ ScopedSong::ScopedSong(int16_t channelCount, uint16_t songFlags, int32_t pattern
   StartSong(song);
 }
 
-ScopedSong::~ScopedSong() { FreeSong(song); }
+ScopedSong::~ScopedSong() { FreeTestSong(song); }
 
 PatternCell& ScopedSong::Cell(int32_t row, int32_t channel, int32_t pattern) {
   return CellAt(song, pattern, row, channel);
 }
 
-Sample& ScopedSong::FirstSample() const { return *song->instruments[0].samples[0]; }
+Sample& ScopedSong::FirstSample() const { return *const_cast<Sample*>(song->instruments[0].samples[0]); }

@@ -1,6 +1,7 @@
 // Builds Song records in memory for tests, with the ownership the loader gives them
-// (sample data, samples, instruments, cells, patterns and song all from the song's
-// memory, so FreeSong releases them), and drives the sequencer without an audio device.
+// (sample data, samples, instruments, cells, patterns and song all from calloc, so
+// ReleaseSong releases them), and drives the sequencer of a test player without an
+// audio device.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "music/player.h"
 #include "music/sequencer.h"
 #include "music/song.h"
 
@@ -24,8 +26,12 @@ struct SampleShape {
   int16_t frameValue = 1000;  // every frame holds this value
 };
 
+// The player the tests of one program drive, made once at 44100 Hz; StartSong starts it.
+Player& TestPlayer();
+inline SongPosition& TestPosition() { return TestPlayer().position; }
+
 // A song of patternCount patterns of the given rows, played in order 0, 1, ...;
-// speed 6, BPM 125, global volume 64, SequencerTick as its tick callback.
+// speed 6, BPM 125, global volume 64.
 Song* CreateSong(int16_t channelCount, int32_t patternCount, int32_t rows = 64,
                  uint16_t songFlags = LinearFrequencyTable);
 void SetOrders(Song* song, std::initializer_list<uint8_t> orders);
@@ -49,17 +55,23 @@ struct ScopedSong {
   Sample& FirstSample() const;  // the first instrument's first sample
 };
 
-// What playback does before the first tick: position, voices and channels reset.
+// frames frames of song from the start, pulled from a player of their own (44100 Hz).
+std::vector<int16_t> RenderSong(const Song* song, int64_t frames);
+
+// Starts the test player on song: position, voices and channels reset.
 void StartSong(Song* song);
+// Stops the test player when it plays song, then releases the song.
+bool FreeTestSong(Song* song);
 void RunTicks(Song* song, int32_t ticks);
 // Runs the ticks of one row (its start and its later ticks) and returns read() after each.
 template <typename Read>
 std::vector<int32_t> CollectOverRow(Song* song, Read read) {
   std::vector<int32_t> values;
+  (void)song;
   do {
-    SequencerTick(song);
+    SequencerTick(TestPlayer());
     values.push_back(read());
-  } while (song->tick != 0);
+  } while (TestPosition().tick != 0);
   return values;
 }
 // Plays rowCount row starts and returns the (order, row) of each.

@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "support/song_builder.h"
 #include "compare.h"
 #include "music/effects.h"
 #include "music/loader.h"
 #include "music/playback.h"
 #include "music/test_loader_fixtures.h"
-#include "platform/headless/virtual_audio.h"
-#include "platform/headless/virtual_thread.h"
 
 namespace {
 
@@ -64,25 +63,13 @@ struct PeerSong {
   PatternCell& Cell(int row, int channel = 0) { return song.patterns[0].cells[size_t(row) * 2 + channel]; }
 };
 
-// The player's sound as the device would play it, block after block of the ring.
+// The player's sound, pulled from a player of its own.
 Pcm RenderOurs(const std::vector<uint8_t>& module, double seconds) {
   Pcm pcm;
   Song* song = LoadBytes(module);
   if (song == nullptr) return pcm;
-  const size_t frames = size_t(std::llround(seconds * OutputRate));
-  VirtualThreadFailNextStart();  // no mixing thread: each block is rendered here
-  if (PlaySong(song)) {
-    const int16_t* ring = VirtualAudioRing();
-    const size_t blocks = VirtualAudioRingBytes() / OutputFrameBytes / RingBlockFrames;
-    for (size_t b = 0; pcm.Frames() < frames; ++b) {
-      const int16_t* block = ring + (b % blocks) * RingBlockFrames * 2;
-      pcm.samples.insert(pcm.samples.end(), block, block + 2 * RingBlockFrames);
-      RenderBlock();
-    }
-    StopSong(song);
-  }
-  FreeSong(song);
-  pcm.samples.resize(2 * frames);
+  pcm.samples = RenderSong(song, std::llround(seconds * DefaultOutputRate));
+  FreeTestSong(song);
   return pcm;
 }
 

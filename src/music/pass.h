@@ -1,0 +1,22 @@
+// One pass of a song: from its start (or an order) until playback comes back to a row it
+// has played before, measured by ticking a player of its own without mixing.
+#pragma once
+
+#include <cstdint>
+
+#include "music/player.h"
+
+// Where a measurement gives up when the song has not come back: 30 minutes of song.
+constexpr int32_t PassLimitSeconds = 30 * 60;
+
+struct PassLength {
+  int64_t frames;  // at the settings' output rate, a whole number of blocks
+  bool returned;   // false: the limit came first, and frames is the limit
+};
+
+// The first pass of song from row 0 of startOrder, at most limitFrames (a block more at
+// most, since passes end with blocks). A pass of no frames for a null song.
+PassLength MeasurePass(const Song* song, const PlayerSettings& settings, int32_t startOrder, int64_t limitFrames);
+
+// The frame at which the first pass from order 0 starts order, or -1 where it never does.
+int64_t FirstFrameOfOrder(const Song* song, const PlayerSettings& settings, int32_t order);

@@ -1,0 +1,274 @@
+// The player: a song's ticks and the mixer's runs between them, handed out to the caller
+// frame by frame, with the position, the mutes and the passes kept along the way.
+#include "music/player.h"
+
+#include <cstring>
+
+#include "music/mixer.h"
+#include "music/pass.h"
+#include "music/sequencer.h"
+
+namespace {
+
+constexpr int32_t ReferenceRate = 44100;
+constexpr int32_t ReferenceRampFrames = 128;
+
+int32_t VisitedIndex(const SongPosition& position) { return (position.order & 255) * 256 + (position.row & 255); }
+
+void ForgetVisitedRows(Player& player) { memset(player.visitedRows, 0, sizeof(player.visitedRows)); }
+
+// Marks the row just started; true when the pass had played it before. A running
+// pattern loop comes back to its rows by design, so it never ends a pass.
+bool VisitRow(Player& player, bool loopRunning) {
+  const int32_t index = VisitedIndex(player.position);
+  uint32_t& word = player.visitedRows[index >> 5];
+  const uint32_t bit = uint32_t(1) << (index & 31);
+  const bool returned = (word & bit) != 0 && !loopRunning;
+  word |= bit;
+  return returned;
+}
+
+bool AnyLoopRunning(const Player& player) {
+  for (const Channel& channel : player.channels) {
+    if (channel.loopCount != 0) return true;
+  }
+  return false;
+}
+
+void SilenceVoice(Voice& voice) {
+  voice.targetLeft = 0;
+  voice.targetRight = 0;
+}
+
+// After the sequencer: a muted channel's voices (slot c and its partner c + 32) get no
+// gain; one unmuted again gets back the gains its volume and panning give.
+void ApplyMutes(Player& player) {
+  const int32_t channelCount = player.song->channelCount;
+  const int32_t channels = channelCount < ChannelTableSize ? channelCount : ChannelTableSize;
+  for (int32_t c = 0; c < channels; ++c) {
+    const uint32_t bit = uint32_t(1) << c;
+    Voice& first = player.voices[c];
+    Voice& partner = player.voices[c + PartnerSlotDistance];
+    if (player.mutedChannels & bit) {
+      SilenceVoice(first);
+      SilenceVoice(partner);
+    } else if (player.silencedChannels & bit) {
+      SetSideTargets(first, first.panning, first.volume);
+      SetSideTargets(partner, partner.panning, partner.volume);
+    }
+  }
+  player.silencedChannels = player.mutedChannels;
+}
+
+void PlayerTick(Player& player) {
+  const bool rowStart = player.position.tick == 0;
+  const bool loopRunning = rowStart && AnyLoopRunning(player);
+  player.runTick = player.position.tick;
+  SequencerTick(player);
+  ApplyMutes(player);
+  if (rowStart && VisitRow(player, loopRunning)) {
+    // This row begins the next pass.
+    player.returnedInBlock = true;
+    ForgetVisitedRows(player);
+    VisitRow(player, false);
+  }
+  if (player.tickHook) player.tickHook(player, player.tickHookUser);
+  player.runOrder = player.position.order;
+  player.runRow = player.position.row;
+}
+
+// Renders the next run: up to the next tick or the end of the block, whichever comes first.
+void RenderRun(Player& player) {
+  SongPosition& position = player.position;
+  if (position.tickSamplesLeft <= 0) {
+    PlayerTick(player);
+    // A tempo that gives no whole frame per tick would never let the block end.
+    position.tickSamplesLeft = position.samplesPerTick < 1 ? 1 : position.samplesPerTick;
+  }
+  int32_t run = position.tickSamplesLeft;
+  if (run > player.blockFramesLeft) run = player.blockFramesLeft;
+  if (!player.dry) {
+    memset(player.mix, 0, sizeof(float) * 2 * size_t(run));
+    MixVoices(player, player.mix, run);
+    ConvertToPcm16(player.pcm, player.mix, run);
+  }
+  position.tickSamplesLeft -= run;
+  player.blockFramesLeft -= run;
+  if (player.blockFramesLeft == 0) {
+    player.blockFramesLeft = player.blockFrames;
+    // A pass ends with the block in which the song came back.
+    if (player.returnedInBlock) player.pendingPassEnd = player.frames + run;
+    player.returnedInBlock = false;
+  }
+  player.runFrames = run;
+  player.runHandedOut = 0;
+}
+
+void ResetPassTracking(Player& player) {
+  ForgetVisitedRows(player);
+  player.returnedInBlock = false;
+  player.pendingPassEnd = -1;
+}
+
+// Frames into out (null: only advanced), run by run.
+void HandOut(Player& player, int16_t* out, int64_t frames) {
+  while (frames > 0) {
+    if (player.runHandedOut == player.runFrames) RenderRun(player);
+    int64_t count = player.runFrames - player.runHandedOut;
+    if (count > frames) count = frames;
+    if (out) {
+      memcpy(out, player.pcm + player.runHandedOut * 2, size_t(count) * PlayerFrameBytes);
+      out += count * 2;
+    }
+    player.runHandedOut += int32_t(count);
+    player.frames += count;
+    frames -= count;
+    if (player.runHandedOut == player.runFrames && player.pendingPassEnd >= 0) {
+      player.passCount += 1;
+      player.passEndFrame = player.pendingPassEnd;
+      player.pendingPassEnd = -1;
+    }
+  }
+}
+
+}  // namespace
+
+int32_t ClampOutputRate(int32_t rate) {
+  if (rate < LowestOutputRate) return LowestOutputRate;
+  return rate > HighestOutputRate ? HighestOutputRate : rate;
+}
+
+void InitPlayer(Player& player, const PlayerSettings& settings) {
+  player.settings = settings;
+  player.settings.outputRate = ClampOutputRate(settings.outputRate);
+  player.song = nullptr;
+  player.position = SongPosition{};
+  ResetChannelsAndVoices(player);
+  SetRampFrames(player, player.settings.outputRate * ReferenceRampFrames / ReferenceRate);
+  player.loops = WidestMixerLoops();
+  player.mutedChannels = 0;
+  player.silencedChannels = 0;
+  player.tickHook = nullptr;
+  player.tickHookUser = nullptr;
+  player.blockFrames = BlockFramesAt(player.settings.outputRate);
+  player.blockFramesLeft = player.blockFrames;
+  player.runFrames = 0;
+  player.runHandedOut = 0;
+  player.frames = 0;
+  player.originMilliseconds = 0;
+  player.originFrame = 0;
+  player.runOrder = 0;
+  player.runRow = 0;
+  player.runTick = 0;
+  player.passCount = 0;
+  player.passEndFrame = 0;
+  player.dry = false;
+  ResetPassTracking(player);
+}
+
+bool StartPlayer(Player& player, const Song* song) {
+  if (song == nullptr) return false;
+  StopPlayer(player);
+  song->playerCount.fetch_add(1);
+  player.song = song;
+  ResetChannelsAndVoices(player);
+  ResetSongPosition(player);
+  player.silencedChannels = 0;
+  player.blockFramesLeft = player.blockFrames;
+  player.runFrames = 0;
+  player.runHandedOut = 0;
+  player.frames = 0;
+  player.originMilliseconds = 0;
+  player.originFrame = 0;
+  player.runOrder = 0;
+  player.runRow = 0;
+  player.runTick = 0;
+  player.passCount = 0;
+  player.passEndFrame = 0;
+  ResetPassTracking(player);
+  return true;
+}
+
+void StopPlayer(Player& player) {
+  if (player.song) player.song->playerCount.fetch_sub(1);
+  player.song = nullptr;
+  ResetChannelsAndVoices(player);
+  player.runFrames = 0;
+  player.runHandedOut = 0;
+}
+
+int32_t RenderFrames(Player& player, int16_t* out, int32_t frames) {
+  if (out == nullptr || frames < 1) return 0;
+  if (player.song == nullptr) {
+    memset(out, 0, size_t(frames) * PlayerFrameBytes);
+    return frames;
+  }
+  HandOut(player, out, frames);
+  return frames;
+}
+
+void SkipFrames(Player& player, int64_t frames) {
+  if (player.song != nullptr && frames > 0) HandOut(player, nullptr, frames);
+}
+
+PlayerPosition GetPlayerPosition(const Player& player) {
+  PlayerPosition position = {};
+  position.order = player.runOrder;
+  position.row = player.runRow;
+  position.tick = player.runTick;
+  position.frames = player.frames;
+  position.timeMilliseconds = player.originMilliseconds +
+                              (player.frames - player.originFrame) * 1000 / player.settings.outputRate;
+  position.passCount = player.passCount;
+  position.passEndFrame = player.passEndFrame;
+  return position;
+}
+
+void JumpToOrder(Player& player, int32_t order) {
+  SongPosition& position = player.position;
+  position.nextOrder = order;
+  position.nextRow = 0;
+  position.tick = 0;
+  position.patternDelayTicks = 0;
+  position.tickSamplesLeft = 0;
+  // What is left of the run was rendered for the old place; the new one starts a block.
+  player.runFrames = 0;
+  player.runHandedOut = 0;
+  player.blockFramesLeft = player.blockFrames;
+  ResetPassTracking(player);
+}
+
+bool SeekToOrder(Player& player, int32_t order) {
+  const Song* song = player.song;
+  if (song == nullptr || order < 0 || order >= song->songLength) return false;
+  JumpToOrder(player, order);
+  player.originFrame = player.frames;
+  player.originMilliseconds = 0;
+  if (order != 0) {
+    const int64_t frame = FirstFrameOfOrder(song, player.settings, order);
+    if (frame > 0) player.originMilliseconds = frame * 1000 / player.settings.outputRate;
+  }
+  return true;
+}
+
+void SetChannelMuted(Player& player, int32_t channel, bool muted) {
+  if (channel < 0 || channel >= ChannelTableSize) return;
+  const uint32_t bit = uint32_t(1) << channel;
+  player.mutedChannels = muted ? player.mutedChannels | bit : player.mutedChannels & ~bit;
+}
+
+bool ChannelMuted(const Player& player, int32_t channel) {
+  if (channel < 0 || channel >= ChannelTableSize) return false;
+  return (player.mutedChannels >> channel) & 1;
+}
+
+void SoloChannel(Player& player, int32_t channel) {
+  if (channel < 0 || channel >= ChannelTableSize) return;
+  player.mutedChannels = ~(uint32_t(1) << channel);
+}
+
+void SetMutedChannels(Player& player, uint32_t channels) { player.mutedChannels = channels; }
+
+void UsePlayerMixerLoops(Player& player, const MixerLoops* loops) {
+  player.loops = loops ? loops : WidestMixerLoops();
+}

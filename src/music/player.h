@@ -1,0 +1,141 @@
+// The player: everything one playing song needs (where it is in the song, the channel
+// and voice tables, the mixer's settings, mutes) in a record its user owns, and the one
+// call that makes sound, which renders frames into the caller's buffer. Players share
+// nothing: any number may play, each on its own thread, the same song or others.
+#pragma once
+
+#include <cstdint>
+
+#include "music/channels.h"
+#include "music/mixer_loops.h"
+#include "music/song.h"
+
+constexpr int32_t DefaultOutputRate = 44100;
+constexpr int32_t LowestOutputRate = 8000;
+constexpr int32_t HighestOutputRate = 192000;
+constexpr int32_t PlayerFrameBytes = 4;  // 16-bit stereo, left then right
+
+// Frames a player renders as one block: 20 ms rounded up to a multiple of 4 (884 at
+// 44100 Hz). The mixer's work is split at block ends as at tick starts, so the sound
+// depends on neither the caller's slices nor anything but the song and the settings.
+constexpr int32_t BlockFramesAt(int32_t rate) { return (rate * 20 / 1000 + 3) & ~3; }
+constexpr int32_t MaxBlockFrames = BlockFramesAt(HighestOutputRate);
+
+// What a player is made with. New fields come last with a default that keeps the
+// player as it is, so a caller built against an older record still gets today's sound.
+struct PlayerSettings {
+  int32_t outputRate = DefaultOutputRate;  // LowestOutputRate .. HighestOutputRate
+};
+
+// Where a song is: the sequencer's clock and the song-wide values its effects change.
+struct SongPosition {
+  int32_t tick;  // tick within the row, 0 at the row start
+  int32_t speed;
+  int32_t row;
+  int32_t order;
+  int32_t patternDelayTicks;
+  int32_t nextRow;    // -1: none pending
+  int32_t nextOrder;  // -1: none pending
+  int32_t globalVolume;  // 0..64
+  uint8_t globalVolumeSlideMemory;
+  int32_t samplesPerTick;   // set by SetBpm
+  int32_t tickSamplesLeft;  // frames still to render before the next tick
+};
+
+// What the player reports after each pull, for the last frame it handed out.
+struct PlayerPosition {
+  int32_t order;
+  int32_t row;
+  int32_t tick;
+  int64_t timeMilliseconds;  // song time along the path played (a seek sets it)
+  int64_t frames;            // frames handed out since the start
+  int32_t passCount;         // passes completed within those frames
+  int64_t passEndFrame;      // where the last completed pass ended; 0 before the first
+};
+
+// Called after every tick, before the mixer plays it; tests and tools only.
+using TickHook = void (*)(struct Player& player, void* user);
+
+constexpr int32_t VisitedRowWords = 256 * 256 / 32;  // one bit per order and row
+
+struct Player {
+  PlayerSettings settings;
+  const Song* song;  // null until StartPlayer
+  SongPosition position;
+  Channel channels[ChannelTableSize];
+  Voice voices[VoiceTableSize];
+  int32_t rampFrames;       // a volume ramp's length, outputRate * 128 / 44100 frames
+  float rampFramesInverse;  // 1 / rampFrames
+  const MixerLoops* loops;  // the form of the mixer's inner loops
+  uint32_t mutedChannels;     // bit c: channel c is silent
+  uint32_t silencedChannels;  // channels whose voices the last tick silenced
+  TickHook tickHook;
+  void* tickHookUser;
+
+  // The pull: the run being handed out (up to the next tick or block end) and the clock.
+  int32_t blockFrames;
+  int32_t blockFramesLeft;  // frames to the end of the block in progress
+  int32_t runFrames;        // frames of the current run in pcm
+  int32_t runHandedOut;     // of them, frames already given to the caller
+  int64_t frames;           // frames handed out since the start
+  int64_t originMilliseconds;  // song time at frame 0 (or at the last seek)
+  int64_t originFrame;         // frames count at the last seek
+  int32_t runOrder, runRow, runTick;  // the tick the current run plays
+  float mix[MaxBlockFrames * 2];
+  int16_t pcm[MaxBlockFrames * 2];
+
+  // One pass: rows played since the pass began, and the pass ends found so far.
+  uint32_t visitedRows[VisitedRowWords];
+  bool returnedInBlock;      // this block came back to a row played before
+  int32_t passCount;
+  int64_t passEndFrame;
+  int64_t pendingPassEnd;    // a pass end inside the run not yet handed out, or -1
+  bool dry;                  // ticks without mixing: a pass measured, not heard
+};
+
+// A player's output rate within the range the player supports.
+int32_t ClampOutputRate(int32_t rate);
+
+// Sets up a player with settings; it plays nothing until StartPlayer. The record is
+// large (about 100 KB): keep it static or on the heap. Never copy a started player:
+// its channels point into its own voice table.
+void InitPlayer(Player& player, const PlayerSettings& settings);
+// Starts song (or restarts it) at row 0 of order 0, from silence, with the song's start
+// speed, BPM and global volume; mutes are kept. False, with nothing started, for a null
+// song; a song of no orders starts and plays silence. SeekToOrder before the first pull
+// starts at another order.
+bool StartPlayer(Player& player, const Song* song);
+// Lets go of the song, so that it may be released; the player renders silence until
+// started again.
+void StopPlayer(Player& player);
+
+// The pull call. Renders the next frames (stereo 16-bit pairs) into out; returns the
+// frames written: all of them while a song is started, 0 for a null buffer or a count
+// below 1. Between calls the player keeps the rest of its last run, so any slicing
+// gives the same bytes. Only one thread at a time may call a player.
+int32_t RenderFrames(Player& player, int16_t* out, int32_t frames);
+
+// RenderFrames without the frames: the song, the clock and the passes move on as if
+// they were rendered (a player set dry skips the mixing as well).
+void SkipFrames(Player& player, int64_t frames);
+
+PlayerPosition GetPlayerPosition(const Player& player);
+
+// Goes on at row 0 of order from the next frame handed out, as a jump would, with the
+// notes playing and the song time set to where one pass from order 0 first reaches the
+// order (0 where it never does). False for an order outside the song.
+bool SeekToOrder(Player& player, int32_t order);
+
+// A muted channel keeps playing, silently: its effects still steer the song, and it
+// sounds again from the next tick once unmuted. Channels 0..31; others are ignored.
+void SetChannelMuted(Player& player, int32_t channel, bool muted);
+bool ChannelMuted(const Player& player, int32_t channel);
+// Mutes every channel but channel; SetMutedChannels(player, 0) ends a solo.
+void SoloChannel(Player& player, int32_t channel);
+void SetMutedChannels(Player& player, uint32_t channels);
+
+// Chooses the form of the mixer's inner loops (tests and benchmarks); null: the widest.
+void UsePlayerMixerLoops(Player& player, const MixerLoops* loops);
+
+// SeekToOrder without the song time, for the pass measurement that finds it.
+void JumpToOrder(Player& player, int32_t order);
