@@ -270,17 +270,6 @@ LoadResult LoadSongFromMemory(const void* data, size_t size, const LoadOptions& 
   return LoadSongFromSource(source, options);
 }
 
-const char* LoadNoteText(uint32_t note) {
-  switch (note) {
-    case LoadNoteEndsEarly: return "the file ends early: the instruments or samples it cuts are empty or shorter";
-    case LoadNoteOrdersDropped: return "the order list is longer than 256 entries: the rest are left out";
-    case LoadNoteInstrumentsDropped: return "more than 128 instruments: the rest are left out";
-    case LoadNotePatternsMissing: return "the order list names patterns the file does not hold: they play empty";
-    case LoadNoteRestartOutside: return "the restart position is outside the order list: the song restarts at its first order";
-    default: return "";
-  }
-}
-
 bool ReleaseSong(Song* song) {
   if (!song || song->playerCount.load() > 0) return false;
   ReleaseSongRecords(song);

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "music/loader.h"
 #include "music/memory_file.h"
 #include "music/playback.h"
 #include "music/song_file.h"
@@ -37,7 +36,7 @@ int main(int argc, char** argv) {
   SetFileCallbacks(MemoryOpen, MemoryClose, MemoryRead, MemorySeek, MemoryTell);
   Song* song = LoadSong("song.xm");
   if (!song) {
-    fprintf(stderr, "render_song: the carried song does not load: %s\n", LastLoadError());
+    fputs("render_song: the carried song does not load\n", stderr);
     return 1;
   }
   if (!PlaySong(song) || !PageAudioRing()) {
