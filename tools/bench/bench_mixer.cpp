@@ -16,11 +16,11 @@
 #include "music/channels.h"
 #include "music/mixer.h"
 #include "music/mixer_loops.h"
-#include "platform/audio_output.h"
+#include "music/player.h"
 
 namespace {
 
-constexpr int TickFrames = OutputRate * 5 / (2 * 125);  // one tick at 125 beats per minute
+constexpr int TickFrames = DefaultOutputRate * 5 / (2 * 125);  // one tick at 125 beats per minute
 
 struct Options {
   double seconds = 10.0;
@@ -65,10 +65,10 @@ void MakeSample(BenchSample& made, uint8_t loopMode) {
 }
 
 // Voice v plays at a step between 0.5 and 2 with its own panning.
-void SetUpVoices(Sample& sample, int voices) {
-  std::memset(voiceTable, 0, sizeof voiceTable);
+void SetUpVoices(Player& player, Sample& sample, int voices) {
+  std::memset(player.voices, 0, sizeof player.voices);
   for (int v = 0; v < voices; ++v) {
-    Voice& voice = voiceTable[v];
+    Voice& voice = player.voices[v];
     const double step = 0.5 + 1.5 * v / voices;
     voice.slot = v;
     voice.sample = &sample;
@@ -85,18 +85,18 @@ void SetUpVoices(Sample& sample, int voices) {
 
 // Every voice released and its ramp to silence over, as voices are after a note-off
 // until their samples end.
-void SilenceVoices(int voices) {
+void SilenceVoices(Player& player, int voices) {
   for (int v = 0; v < voices; ++v) {
-    Voice& voice = voiceTable[v];
+    Voice& voice = player.voices[v];
     voice.targetLeft = voice.targetRight = 0;
     voice.currentLeft = voice.currentRight = 0;
   }
 }
 
 // New targets for every voice, so each starts a ramp on its next stretch.
-void MoveTargets(int voices, int round) {
+void MoveTargets(Player& player, int voices, int round) {
   for (int v = 0; v < voices; ++v) {
-    Voice& voice = voiceTable[v];
+    Voice& voice = player.voices[v];
     voice.targetLeft = (voice.targetLeft + 37 + round) % 128;
     voice.targetRight = 127 - voice.targetLeft;
   }
@@ -115,23 +115,23 @@ double Seconds(std::chrono::steady_clock::duration duration) {
 }
 
 // Mixes the case's audio once and returns the wall time in seconds.
-double RunCase(const Case& c, const Options& options, BenchSample& sample, std::vector<float>& mix) {
-  SetUpVoices(sample.sample, options.voices);
-  if (c.silent) SilenceVoices(options.voices);
-  const int64_t totalFrames = int64_t(options.seconds * OutputRate);
+double RunCase(Player& player, const Case& c, const Options& options, BenchSample& sample, std::vector<float>& mix) {
+  SetUpVoices(player, sample.sample, options.voices);
+  if (c.silent) SilenceVoices(player, options.voices);
+  const int64_t totalFrames = int64_t(options.seconds * DefaultOutputRate);
   const auto start = std::chrono::steady_clock::now();
   int round = 0;
   for (int64_t done = 0; done < totalFrames; done += c.runFrames) {
-    if (c.newTargets) MoveTargets(options.voices, round++);
+    if (c.newTargets) MoveTargets(player, options.voices, round++);
     std::memset(mix.data(), 0, sizeof(float) * 2 * c.runFrames);
-    MixVoices(mix.data(), c.runFrames);
+    MixVoices(player, mix.data(), c.runFrames);
   }
   return Seconds(std::chrono::steady_clock::now() - start);
 }
 
 double TimeConversion(const Options& options, const std::vector<float>& mix) {
   std::vector<int16_t> ring(2 * TickFrames);
-  const int64_t totalFrames = int64_t(options.seconds * OutputRate);
+  const int64_t totalFrames = int64_t(options.seconds * DefaultOutputRate);
   const auto start = std::chrono::steady_clock::now();
   int64_t checksum = 0;
   for (int64_t done = 0; done < totalFrames; done += TickFrames) {
@@ -159,23 +159,30 @@ int main(int argc, char** argv) {
       {"ping-pong loop, released (no gain)", LoopPingPong, TickFrames, false, true},
   };
   std::vector<float> mix(2 * TickFrames);
+  // The mixer reads its voices, ramp length and loops from a player; no song is started.
+  Player* player = static_cast<Player*>(std::calloc(1, sizeof(Player)));
+  if (!player) {
+    std::fputs("bench_mixer: no memory for the player\n", stderr);
+    return 1;
+  }
+  InitPlayer(*player, PlayerSettings{});
   const MixerLoops* forms[8];
   int formCount = ListMixerLoops(forms, 7);
   if (forms[formCount - 1] != &PlainMixerLoops) forms[formCount++] = &PlainMixerLoops;
   std::printf("%d voices, %.0f s of audio at %d Hz per run, best of %d rounds\n", options.voices, options.seconds,
-              OutputRate, options.rounds);
+              DefaultOutputRate, options.rounds);
   std::printf("%-38s", "ns per voice-frame");
   for (int f = 0; f < formCount; ++f) std::printf(" %9s", forms[f]->name);
   std::printf(" %13s\n", "widest/plain");
-  const double voiceFrames = options.seconds * OutputRate * options.voices;
+  const double voiceFrames = options.seconds * DefaultOutputRate * options.voices;
   for (const Case& c : cases) {
     BenchSample sample;
     MakeSample(sample, c.loopMode);
     std::vector<double> best(formCount, 1e30);
     for (int r = 0; r < options.rounds; ++r) {
       for (int f = 0; f < formCount; ++f) {
-        UseMixerLoops(forms[f]);
-        const double seconds = RunCase(c, options, sample, mix);
+        UsePlayerMixerLoops(*player, forms[f]);
+        const double seconds = RunCase(*player, c, options, sample, mix);
         if (seconds < best[f]) best[f] = seconds;
       }
     }
@@ -183,13 +190,13 @@ int main(int argc, char** argv) {
     for (int f = 0; f < formCount; ++f) std::printf(" %9.3f", best[f] * 1e9 / voiceFrames);
     std::printf(" %13.2f\n", best[0] / best[formCount - 1]);
   }
-  UseMixerLoops(nullptr);
+  std::free(player);
   double best = 1e30;
   for (int r = 0; r < options.rounds; ++r) {
     const double seconds = TimeConversion(options, mix);
     if (seconds < best) best = seconds;
   }
   std::printf("%-38s %9.3f  (ns per stereo frame)\n", "conversion to 16-bit PCM",
-              best * 1e9 / (options.seconds * OutputRate));
+              best * 1e9 / (options.seconds * DefaultOutputRate));
   return 0;
 }

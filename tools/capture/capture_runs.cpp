@@ -183,12 +183,12 @@ bool HaveFfmpeg() {
 // song does not load.
 int64_t VideoFrames(int fps, double seconds) {
   if (seconds < 0) {
-    const uint64_t passFrames = SongPassFrames(uint64_t(LongestPassSeconds * CaptureRate));
+    const uint64_t passFrames = SongPassFrames(uint64_t(LongestPassSeconds * DefaultOutputRate));
     if (passFrames == 0) {
       Report("the embedded song does not load");
       return 0;
     }
-    seconds = double(passFrames) / CaptureRate;
+    seconds = double(passFrames) / DefaultOutputRate;
   }
   return std::max<int64_t>(1, std::llround(seconds * fps));
 }
@@ -236,7 +236,7 @@ int RenderRun(const VideoJob& job, size_t index, CaptureSession& session, int so
   }
   std::vector<uint8_t> rgba(FrameBytes);
   std::vector<int16_t> sound;
-  uint64_t soundOffset = SoundFramesAt(job.fps, run.first) * OutputFrameBytes;
+  uint64_t soundOffset = SoundFramesAt(job.fps, run.first) * PlayerFrameBytes;
   const int64_t end = run.first + run.count;
   int status = 0;
   for (int64_t frame = session.frame + 1; frame < end && status == 0; ++frame) {
@@ -311,7 +311,7 @@ int CaptureVideoRuns(int, std::atomic<int64_t>& done, void* context) {
 // The sound track's file, at its full length before any worker writes its stretch.
 bool MakeSoundTrack(const VideoJob& job, int64_t frames) {
   const int file = open(SoundPath(job).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const off_t bytes = off_t(SoundFramesAt(job.fps, frames) * OutputFrameBytes);
+  const off_t bytes = off_t(SoundFramesAt(job.fps, frames) * PlayerFrameBytes);
   const bool ok = file >= 0 && ftruncate(file, bytes) == 0;
   const int reason = errno;
   if (file >= 0) close(file);
@@ -346,7 +346,7 @@ bool JoinRuns(const VideoJob& job, const std::string& output) {
   const std::string target = JoinTarget(job, output);
   ChildProcess join;
   std::string error;
-  if (!StartProgram(JoinArguments(ListPath(job), SoundPath(job), CaptureRate, target), false, false, join, error)) {
+  if (!StartProgram(JoinArguments(ListPath(job), SoundPath(job), DefaultOutputRate, target), false, false, join, error)) {
     Report(error);
     return false;
   }

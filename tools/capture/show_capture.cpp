@@ -3,13 +3,18 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
+
 #include "music/playback.h"
+#include "platform/audio_output.h"
 #include "platform/headless/osmesa_context.h"
 #include "platform/headless/virtual_audio.h"
 #include "platform/headless/virtual_clock.h"
 #include "show/show.h"
 #include "show/show_state.h"
 #include "skipped_draws.h"
+
+static_assert(OutputRate == DefaultOutputRate, "the show plays at the rate the sound track is pulled at");
 
 namespace {
 
@@ -21,7 +26,7 @@ int32_t IgnoreProgress(void*, int32_t) { return 0; }
 
 }  // namespace
 
-uint64_t SoundFramesAt(int fps, int64_t frame) { return uint64_t(frame) * CaptureRate / uint64_t(fps); }
+uint64_t SoundFramesAt(int fps, int64_t frame) { return uint64_t(frame) * DefaultOutputRate / uint64_t(fps); }
 
 bool StartCapture(CaptureSession& session, int fps, std::string& error) {
   session = CaptureSession{};
@@ -44,23 +49,34 @@ bool StartCapture(CaptureSession& session, int fps, std::string& error) {
     DestroyOffscreenContext();
     return false;
   }
+  // The show's player starts as this one does: order 0, no mutes, the output rate.
+  session.sound = static_cast<Player*>(calloc(1, sizeof(Player)));
+  if (!session.sound) {
+    error = "no memory for the sound track's player";
+    StopShow();
+    DestroyOffscreenContext();
+    return false;
+  }
+  InitPlayer(*session.sound, PlayerSettings{});
+  StartPlayer(*session.sound, TheShowState().showSong);
   return true;
 }
 
 bool PlaySoundTo(CaptureSession& session, int64_t frame, std::vector<int16_t>* sound, std::string& error) {
   const uint64_t target = SoundFramesAt(session.fps, frame);
   // Move less than one ring at a time, so every block is rendered again before it is heard.
-  const uint64_t chunk = CaptureRate / 2;
+  const uint64_t chunk = DefaultOutputRate / 2;
   while (session.soundFrames < target) {
     const uint64_t frames = target - session.soundFrames < chunk ? target - session.soundFrames : chunk;
-    int16_t* out = nullptr;
-    if (sound) {
-      sound->resize(sound->size() + frames * 2);
-      out = sound->data() + sound->size() - frames * 2;
-    }
-    if (!VirtualAudioAdvance(uint32_t(frames * OutputFrameBytes), out) || !VirtualAudioSettle()) {
+    if (!VirtualAudioAdvance(uint32_t(frames) * OutputFrameBytes, nullptr) || !VirtualAudioSettle()) {
       error = "the mixing thread stopped following the virtual audio device";
       return false;
+    }
+    if (sound) {
+      sound->resize(sound->size() + frames * 2);
+      RenderFrames(*session.sound, sound->data() + sound->size() - frames * 2, int32_t(frames));
+    } else {
+      SkipFrames(*session.sound, int64_t(frames));
     }
     session.soundFrames += frames;
   }
@@ -94,6 +110,10 @@ void DrawCapturedFrame(uint8_t* rgba) {
 }
 
 void StopCapture(CaptureSession& session) {
+  // Stopped before the show, which releases the song this player plays.
+  if (session.sound) StopPlayer(*session.sound);
+  free(session.sound);
+  session.sound = nullptr;
   StopShow();
   DestroyOffscreenContext();
   session.frame = -1;

@@ -1,20 +1,21 @@
 // The real show on the off-screen context, stepped frame by frame: the virtual audio device
 // plays up to frame k's song time, the mixing thread catches up, the virtual clock is set,
-// and DrawShowFrame draws, so frame k shows song time k / fps as the live show would.
+// and DrawShowFrame draws, so frame k shows song time k / fps as the live show would. The
+// sound track is pulled from a player of the capture's own on the show's song, frame for
+// frame beside the device, so it holds the bytes the show plays.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/audio_output.h"
-
-constexpr int32_t CaptureRate = OutputRate;  // frames per second
+#include "music/player.h"
 
 struct CaptureSession {
   int fps = 60;
   int64_t frame = -1;        // the frame the show stands at; -1 before the first
   uint64_t soundFrames = 0;  // stereo frames played so far
+  Player* sound = nullptr;   // the sound track's player, on the heap (it is large)
 };
 
 // Stereo frames of sound from the start to the song time of frame.

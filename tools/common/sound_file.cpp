@@ -26,7 +26,7 @@ std::string WriteReason(const std::string& path, const std::string& why) {
 
 SF_INFO FormatOf(SoundKind kind) {
   SF_INFO info = {};
-  info.samplerate = soundRate;
+  info.samplerate = DefaultOutputRate;
   info.channels = soundChannels;
   switch (kind) {
     case SoundKind::wav: info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
@@ -113,9 +113,9 @@ bool ReadSoundFile(const std::string& path, SoundKind kind, std::vector<int16_t>
   bool ok = file != nullptr;
   if (!ok) {
     *error = ReadReason(path, std::string("not a sound file (") + sf_strerror(nullptr) + ")");
-  } else if (info.samplerate != soundRate || info.channels != soundChannels) {
+  } else if (info.samplerate != DefaultOutputRate || info.channels != soundChannels) {
     *error = ReadReason(path, std::to_string(info.channels) + " channels at " + std::to_string(info.samplerate) +
-                              " Hz, not stereo at " + std::to_string(soundRate) + " Hz");
+                              " Hz, not stereo at " + std::to_string(DefaultOutputRate) + " Hz");
     ok = false;
   } else {
     samples->clear();

@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_output.h"
+#include "music/player.h"
 
-constexpr int32_t soundRate = OutputRate;  // the player's own output rate
 constexpr int32_t soundChannels = 2;
 
 enum class SoundKind { wav, flac, raw };

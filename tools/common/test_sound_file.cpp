@@ -26,8 +26,8 @@ struct ScratchFolder {
 // of the 16-bit range.
 std::vector<int16_t> TestSamples() {
   std::vector<int16_t> samples;
-  for (int32_t frame = 0; frame < soundRate; ++frame) {
-    const int16_t value = int16_t(int64_t(frame) * 65536 / soundRate - 32768);
+  for (int32_t frame = 0; frame < DefaultOutputRate; ++frame) {
+    const int16_t value = int16_t(int64_t(frame) * 65536 / DefaultOutputRate - 32768);
     samples.push_back(value);
     samples.push_back(int16_t(-1 - value));
   }

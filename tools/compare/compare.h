@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_output.h"
+#include "music/player.h"
 
-constexpr int32_t compareRate = OutputRate;
 
 // 16-bit stereo frames, left then right.
 struct Pcm {

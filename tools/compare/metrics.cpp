@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t EnvelopeWindow = compareRate / 50;  // 20 ms
+constexpr size_t EnvelopeWindow = DefaultOutputRate / 50;  // 20 ms
 constexpr size_t SpectrumWindow = 2048;
 constexpr size_t FirstBin = 1;
 constexpr size_t LastBin = 469;  // about 10 kHz

@@ -15,7 +15,7 @@ constexpr size_t ChunkFrames = 4096;
 // Renders chunks until frames are there; when pcm is null the frames are thrown away.
 template <typename RenderChunk>
 bool RenderFrames(double seconds, Pcm* pcm, RenderChunk renderChunk) {
-  const size_t total = size_t(std::llround(seconds * compareRate));
+  const size_t total = size_t(std::llround(seconds * DefaultOutputRate));
   std::vector<int16_t> chunk(ChunkFrames * 2);
   for (size_t done = 0; done < total;) {
     const size_t want = total - done < ChunkFrames ? total - done : ChunkFrames;
@@ -46,7 +46,7 @@ bool RenderWithOpenmpt(const std::vector<uint8_t>& module, double seconds, Pcm* 
   // differ on every run and fill the quiet bins of the spectrum.
   openmpt_module_ctl_set_integer(player, "dither", 0);
   const bool rendered = RenderFrames(seconds, pcm, [&](int16_t* out, size_t frames) {
-    return openmpt_module_read_interleaved_stereo(player, compareRate, frames, out);
+    return openmpt_module_read_interleaved_stereo(player, DefaultOutputRate, frames, out);
   });
   openmpt_module_destroy(player);
   if (!rendered) *error = "libopenmpt stopped rendering";
@@ -60,7 +60,7 @@ bool RenderWithXmp(const std::vector<uint8_t>& module, double seconds, Pcm* pcm,
     *error = "libxmp cannot load it";
     return false;
   }
-  bool rendered = xmp_start_player(player, compareRate, 0) == 0;
+  bool rendered = xmp_start_player(player, DefaultOutputRate, 0) == 0;
   if (rendered) {
     xmp_set_player(player, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR);
     rendered = RenderFrames(seconds, pcm, [&](int16_t* out, size_t frames) -> size_t {

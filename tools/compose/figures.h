@@ -10,13 +10,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/audio_output.h"
+#include "music/player.h"
 
 namespace figures {
 
-constexpr int Rate = OutputRate;
 constexpr double Pi = 3.14159265358979323846;
-constexpr int WindowFrames = Rate / 100;  // 10 ms
+constexpr int WindowFrames = DefaultOutputRate / 100;  // 10 ms
 constexpr double SilenceDb = -60.0;       // a window this quiet counts as silence
 
 inline double ToDb(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-9)); }
@@ -56,10 +55,10 @@ inline PassFigures MeasurePass(const std::vector<int16_t>& pcm, long from) {
   long run = 0;
   for (long w = from; w + WindowFrames <= frames; w += WindowFrames) {
     run = ToDb(WindowRms(pcm, w, WindowFrames)) < SilenceDb ? run + 1 : 0;
-    const double seconds = double(run * WindowFrames) / Rate;
+    const double seconds = double(run * WindowFrames) / DefaultOutputRate;
     if (seconds > f.longestSilence) {
       f.longestSilence = seconds;
-      f.longestSilenceAt = double(w - (run - 1) * WindowFrames) / Rate;
+      f.longestSilenceAt = double(w - (run - 1) * WindowFrames) / DefaultOutputRate;
     }
   }
   return f;
@@ -100,7 +99,7 @@ inline Loudness MeasureLoudness(const std::vector<int16_t>& pcm) {
   Loudness loudness;
   const size_t frames = pcm.size() / 2;
   loudness.prefix.assign(frames + 1, 0.0);
-  Biquad shelf[2] = {HighShelf(Rate), HighShelf(Rate)}, cut[2] = {LowCut(Rate), LowCut(Rate)};
+  Biquad shelf[2] = {HighShelf(DefaultOutputRate), HighShelf(DefaultOutputRate)}, cut[2] = {LowCut(DefaultOutputRate), LowCut(DefaultOutputRate)};
   for (size_t i = 0; i < frames; ++i) {
     double power = 0;
     for (int side = 0; side < 2; ++side) {
@@ -127,7 +126,7 @@ inline double WindowLoudness(const Loudness& loudness, long from, long count) {
 inline double LargestRise(const Loudness& loudness, long at, long tolerance) {
   double best = -200;
   const double floor = 1e-4;  // about -80 dB: rises out of near silence stay finite
-  for (long t = at - tolerance; t <= at + tolerance; t += Rate / 1000) {
+  for (long t = at - tolerance; t <= at + tolerance; t += DefaultOutputRate / 1000) {
     const double before = WindowLoudness(loudness, t - WindowFrames, WindowFrames);
     const double after = WindowLoudness(loudness, t, WindowFrames);
     best = std::max(best, ToDb(after + floor) - ToDb(before + floor));
@@ -152,7 +151,7 @@ inline std::vector<BeatRows> ShowBeatRows() {
 }
 
 constexpr double OnsetRiseDb = 3.0;  // what counts as an onset
-constexpr long OnsetTolerance = Rate * 30 / 1000;
+constexpr long OnsetTolerance = DefaultOutputRate * 30 / 1000;
 
 // The rise at one named row; rowFrames is the length of a row (orders are 64 rows,
 // played from order 0 without jumps).

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   }
   const figures::PassFigures pass = figures::MeasurePass(pcm, long(rowFrames));
   printf("length %.2f s, peak %.2f dBFS, RMS %.2f dBFS, clipped samples %ld, longest silence %.2f s\n",
-         double(pcm.size() / 2) / figures::Rate, pass.peakDb, pass.rmsDb, pass.clippedSamples,
+         double(pcm.size() / 2) / DefaultOutputRate, pass.peakDb, pass.rmsDb, pass.clippedSamples,
          pass.longestSilence);
   const figures::Loudness loudness = figures::MeasureLoudness(pcm);
   for (const figures::BeatRows& beats : figures::ShowBeatRows()) {

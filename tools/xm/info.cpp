@@ -5,10 +5,9 @@
 
 #include "commands.h"
 #include "music/loader.h"
-#include "platform/audio_output.h"
+#include "music/player.h"
 #include "pass_timing.h"
 #include "song_choice.h"
-#include "song_names.h"
 #include "text_forms.h"
 
 namespace {
@@ -16,16 +15,23 @@ namespace {
 struct SongFacts {
   const std::string* path;
   Song* song;
-  SongNames names;
-  PassTiming pass;
+  PassLength pass;
 };
+
+// A name the module holds, up to its first zero byte, without the trailing spaces the
+// trackers pad names with.
+std::string NameOf(const char* bytes) {
+  std::string name = bytes;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
 
 void PrintSummary(const SongFacts& facts) {
   const Song* song = facts.song;
   char length[32];
   printf("%s\n", ReadableText(*facts.path).c_str());
-  printf("  title        %s\n", ReadableText(facts.names.title).c_str());
-  printf("  tracker      %s\n", ReadableText(facts.names.tracker).c_str());
+  printf("  title        %s\n", ReadableText(NameOf(song->title)).c_str());
+  printf("  tracker      %s\n", ReadableText(NameOf(song->trackerName)).c_str());
   printf("  channels     %d\n", song->channelCount);
   printf("  orders       %d (restart at %d)\n", song->songLength, song->restartPosition);
   printf("  patterns     %d\n", song->patternCount);
@@ -38,14 +44,14 @@ void PrintSummary(const SongFacts& facts) {
   for (int32_t i = 0; i < song->instrumentCount; ++i) {
     const int32_t samples = song->instruments[i].sampleCount;
     printf("  %4d  %2d sample%s  %s\n", i + 1, samples, samples == 1 ? " " : "s",
-           ReadableText(facts.names.instruments[size_t(i)]).c_str());
+           ReadableText(NameOf(song->instruments[i].name)).c_str());
   }
 }
 
 void PrintJson(const SongFacts& facts) {
   const Song* song = facts.song;
   char length[32];
-  const int64_t milliseconds = (facts.pass.frames * 1000 + OutputRate / 2) / OutputRate;
+  const int64_t milliseconds = (facts.pass.frames * 1000 + DefaultOutputRate / 2) / DefaultOutputRate;
   std::string line = "{\"channels\":" + std::to_string(song->channelCount) +
                      ",\"orders\":" + std::to_string(song->songLength) +
                      ",\"patterns\":" + std::to_string(song->patternCount) +
@@ -54,14 +60,14 @@ void PrintJson(const SongFacts& facts) {
                      ",\"bpm\":" + std::to_string(song->defaultBpm) +
                      ",\"restart\":" + std::to_string(song->restartPosition) +
                      ",\"linear\":" + ((song->songFlags & LinearFrequencyTable) ? "true" : "false") +
-                     ",\"file\":" + JsonString(*facts.path) + ",\"title\":" + JsonString(facts.names.title) +
-                     ",\"tracker\":" + JsonString(facts.names.tracker) +
+                     ",\"file\":" + JsonString(*facts.path) + ",\"title\":" + JsonString(NameOf(song->title)) +
+                     ",\"tracker\":" + JsonString(NameOf(song->trackerName)) +
                      ",\"length\":" + JsonString(FormatMinutes(facts.pass.frames, length)) +
                      ",\"length_ms\":" + std::to_string(milliseconds) +
                      ",\"pass_returns\":" + (facts.pass.returned ? "true" : "false") + ",\"instrument_list\":[";
   for (int32_t i = 0; i < song->instrumentCount; ++i) {
     if (i > 0) line += ",";
-    line += "{\"name\":" + JsonString(facts.names.instruments[size_t(i)]) +
+    line += "{\"name\":" + JsonString(NameOf(song->instruments[i].name)) +
             ",\"samples\":" + std::to_string(song->instruments[i].sampleCount) + "}";
   }
   line += "]}";
@@ -74,15 +80,12 @@ int RunInfo(const InfoOptions& options) {
   int failures = 0;
   bool first = true;
   for (const std::string& path : options.files) {
-    SongFacts facts = {&path, LoadSongOrSay(path), {}, {}};
+    SongFacts facts = {&path, LoadSongOrSay(path), {}};
     if (!facts.song) {
       ++failures;
       continue;
     }
-    if (!ReadSongNames(path.c_str(), facts.song->instrumentCount, &facts.names)) {
-      facts.names.instruments.assign(size_t(facts.song->instrumentCount), "");
-    }
-    facts.pass = MeasurePass(facts.song, 0);
+    facts.pass = MeasureOnePass(facts.song, 0);
     if (options.json) {
       PrintJson(facts);
     } else {
@@ -91,7 +94,7 @@ int RunInfo(const InfoOptions& options) {
     }
     fflush(stdout);
     first = false;
-    FreeSong(facts.song);
+    ReleaseSong(facts.song);
   }
   return failures ? 1 : 0;
 }

@@ -1,17 +1,18 @@
 // quillmere-xm: the player in a user's hands. The command line is read here, once, into
-// each subcommand's options; the subcommands load files through the ordinary-file callbacks.
+// each subcommand's options; the subcommands load files by their paths.
 #include <cstdio>
 #include <string>
 
 #include "commands.h"
 #include "common/command_line.h"
+#include "music/pass.h"
 #include "render.h"
 #include "song_choice.h"
 
 namespace {
 
 void AddSeconds(CLI::App* command, double* seconds, const char* what) {
-  command->add_option("--seconds", *seconds, what)->check(CLI::Range(0.0, passLimitSeconds));
+  command->add_option("--seconds", *seconds, what)->check(CLI::Range(0.0, double(PassLimitSeconds)));
 }
 
 void AddStart(CLI::App* command, int32_t* order) {
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
       app.add_subcommand("bench", "Render without writing; print CPU seconds and the real-time multiple");
   benchCommand->add_option("FILE", bench.files, "XM modules")->required();
   AddSeconds(benchCommand, &bench.seconds, "Audio seconds per file (default 60)");
-  benchCommand->add_flag("--ring", bench.ring, "Through the ring and the virtual device, as render plays");
+  benchCommand->add_flag("--ring", bench.ring, "Through the show's ring and mixing thread on the virtual device");
 
   // CLI11 would only say that a command is missing.
   if (argc > 1 && argv[1][0] != '-' && app.get_subcommands([&](CLI::App* sub) { return sub->get_name() == argv[1]; }).empty()) {

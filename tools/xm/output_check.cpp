@@ -9,6 +9,7 @@
 #include "common/disk_file.h"
 #include "music/loader.h"
 #include "music/playback.h"
+#include "music/song_path.h"
 #include "platform/thread.h"
 
 int main(int argc, char** argv) {
@@ -16,12 +17,14 @@ int main(int argc, char** argv) {
     fputs("usage: quillmere-output-check FILE SECONDS\n", stderr);
     return 2;
   }
-  InstallDiskFileCallbacks();
-  Song* song = LoadSong(argv[1]);
-  if (!song) {
-    fprintf(stderr, "quillmere-output-check: %s: %s\n", argv[1], LastLoadError());
+  const LoadResult loaded = LoadSongFromPath(argv[1]);
+  if (!loaded.song) {
+    fprintf(stderr, "quillmere-output-check: %s: %s\n", argv[1], loaded.reason);
     return 1;
   }
+  Song* song = loaded.song;
+  // The show's playback plays only with file callbacks installed, as the show has them.
+  InstallDiskFileCallbacks();
   if (!PlaySong(song)) {
     fprintf(stderr, "quillmere-output-check: no audio output\n");
     FreeSong(song);

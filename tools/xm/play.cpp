@@ -1,12 +1,11 @@
 // quillmere-xm play FILE...: each song in turn through SDL's audio output, showing the
-// time, order and row heard, with keys to pause, move between orders and files and mute
+// time, order and row played, with keys to pause, move between orders and files and mute
 // channels when standard input is a terminal.
 //
-// The tool is built on the headless platform, because render and bench need its virtual
-// device, and a program links one audio output. So here SDL's audio callback is what
-// moves the virtual device: each callback takes the bytes SDL asks for out of the ring
-// and moves the play position by exactly that much. The player sees a device that plays
-// in real time, and SDL plays the very bytes that render writes.
+// SDL's audio callback pulls the frames it asks for straight from the song's player,
+// about 12 ms at a time, so SDL plays the very bytes that render writes and a mute or a
+// move to another order is heard at the next callback. The main thread reads the keys
+// and changes the player with the device locked, which keeps the callback out meanwhile.
 #include <SDL.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,10 +18,8 @@
 
 #include "commands.h"
 #include "music/loader.h"
-#include "music/play_controls.h"
-#include "music/playback.h"
+#include "music/player.h"
 #include "pass_timing.h"
-#include "platform/headless/virtual_audio.h"
 #include "platform/sdl/ring_audio_format.h"
 #include "render.h"
 #include "song_choice.h"
@@ -33,15 +30,40 @@ volatile sig_atomic_t interruptSignal;
 
 void OnInterrupt(int signalNumber) { interruptSignal = signalNumber; }
 
-std::atomic<uint64_t> playedBytes{0};
+// What the callback plays: the player, until the passes or the frames asked for are out.
+struct Feed {
+  Player* player;
+  int32_t passes;       // passes to play; -1 without end
+  int64_t limitFrames;  // -1: no limit
+  std::atomic<bool> finished{false};  // all of it handed out; silence follows
+};
 
-void SDLCALL FeedFromRing(void*, Uint8* stream, int length) {
-  if (length <= 0) return;
-  if (VirtualAudioAdvance(uint32_t(length), stream)) {
-    playedBytes += uint64_t(length);
-  } else {
-    memset(stream, 0, size_t(length));
+void SDLCALL FeedFromPlayer(void* user, Uint8* stream, int length) {
+  Feed& feed = *static_cast<Feed*>(user);
+  Player& player = *feed.player;
+  int16_t* out = reinterpret_cast<int16_t*>(stream);
+  int32_t frames = length > 0 ? length / PlayerFrameBytes : 0;
+  while (frames > 0 && !feed.finished) {
+    const int64_t start = player.frames;
+    int32_t count = frames;
+    if (feed.limitFrames >= 0 && feed.limitFrames - start < count) count = int32_t(feed.limitFrames - start);
+    if (count <= 0) {
+      feed.finished = true;
+      break;
+    }
+    RenderFrames(player, out, count);
+    const PlayerPosition position = GetPlayerPosition(player);
+    if (feed.passes >= 0 && position.passCount >= feed.passes) {
+      // Only the frames up to the end of the last pass asked for are heard.
+      const int64_t keep = position.passEndFrame > start ? position.passEndFrame - start : 0;
+      if (keep < count) memset(out + keep * 2, 0, size_t(count - keep) * PlayerFrameBytes);
+      feed.finished = true;
+    }
+    if (feed.limitFrames >= 0 && position.frames >= feed.limitFrames) feed.finished = true;
+    out += count * 2;
+    frames -= count;
   }
+  if (frames > 0) memset(out, 0, size_t(frames) * PlayerFrameBytes);
 }
 
 // Standard input without line editing or echo, so single keys arrive at once; Ctrl-C
@@ -81,43 +103,41 @@ enum class Outcome { finished, nextFile, quit, interrupted };
 
 struct Playing {
   const std::string* path;
-  Song* song;
+  const Song* song;
+  Feed* feed;
+  SDL_AudioDeviceID device;
   int64_t passFrames;
-  int64_t limitFrames;  // -1: no limit
   bool paused;
 };
 
-std::string MutedList(int32_t channels) {
+std::string MutedList(const Player& player, int32_t channels) {
   std::string list;
-  for (int32_t c = 0; c < channels && c < MutableChannelCount; ++c)
-    if (ChannelMuted(c)) list += (list.empty() ? "" : ",") + std::to_string(c + 1);
+  for (int32_t c = 0; c < channels && c < ChannelTableSize; ++c)
+    if (ChannelMuted(player, c)) list += (list.empty() ? "" : ",") + std::to_string(c + 1);
   return list;
 }
 
-void ShowStatus(const Playing& playing, int64_t frames, uint32_t order, uint32_t row, bool terminal) {
+void ShowStatus(const Playing& playing, const PlayerPosition& position, bool terminal) {
   char elapsed[32], total[32];
-  FormatMinutes(frames, elapsed);
-  if (playing.limitFrames >= 0) {
-    FormatMinutes(playing.limitFrames, total);
-  } else {
-    FormatMinutes(playing.passFrames, total);
-  }
-  const std::string muted = MutedList(playing.song->channelCount);
+  FormatMinutes(position.frames, elapsed);
+  FormatMinutes(playing.feed->limitFrames >= 0 ? playing.feed->limitFrames : playing.passFrames, total);
+  const std::string muted = MutedList(*playing.feed->player, playing.song->channelCount);
   if (terminal) {
-    printf("\r%s / %s  order %3u/%u  row %3u%s%s%s\x1b[K", elapsed, total, order, uint32_t(playing.song->songLength),
-           row, playing.paused ? "  paused" : "", muted.empty() ? "" : "  muted ", muted.c_str());
+    printf("\r%s / %s  order %3d/%d  row %3d%s%s%s\x1b[K", elapsed, total, position.order,
+           int32_t(playing.song->songLength), position.row, playing.paused ? "  paused" : "",
+           muted.empty() ? "" : "  muted ", muted.c_str());
   } else {
-    printf("%s / %s  order %u/%u\n", elapsed, total, order, uint32_t(playing.song->songLength));
+    printf("%s / %s  order %d/%d\n", elapsed, total, position.order, int32_t(playing.song->songLength));
   }
   fflush(stdout);
 }
 
 // Answers one key; returns true when it ends this song.
-bool HandleKey(int key, Playing& playing, SDL_AudioDeviceID device, uint32_t order, Outcome* outcome,
-               PassTracker* tracker) {
+bool HandleKey(int key, Playing& playing, const PlayerPosition& position, Outcome* outcome) {
+  Player& player = *playing.feed->player;
   if (key == ' ') {
     playing.paused = !playing.paused;
-    SDL_PauseAudioDevice(device, playing.paused ? 1 : 0);
+    SDL_PauseAudioDevice(playing.device, playing.paused ? 1 : 0);
   } else if (key == 'q' || key == 'Q') {
     *outcome = Outcome::quit;
     return true;
@@ -125,47 +145,51 @@ bool HandleKey(int key, Playing& playing, SDL_AudioDeviceID device, uint32_t ord
     *outcome = Outcome::nextFile;
     return true;
   } else if (key == 'L' || key == 'R') {
-    const int32_t target = int32_t(order) + (key == 'R' ? 1 : -1);
-    if (target >= 0 && target < playing.song->songLength) {
-      RequestOrder(target);
-      // A move chosen by hand starts the pass afresh.
-      *tracker = PassTracker();
+    // Left from the first order starts it again; right from the last stays.
+    int32_t target = position.order + (key == 'R' ? 1 : -1);
+    if (target < 0) target = 0;
+    if (target < playing.song->songLength) {
+      SDL_LockAudioDevice(playing.device);
+      SeekToOrder(player, target);
+      SDL_UnlockAudioDevice(playing.device);
     }
   } else if (key >= '0' && key <= '9') {
     const int32_t channel = key == '0' ? 9 : key - '1';
-    if (channel < playing.song->channelCount) SetChannelMuted(channel, !ChannelMuted(channel));
+    if (channel < playing.song->channelCount) {
+      SDL_LockAudioDevice(playing.device);
+      SetChannelMuted(player, channel, !ChannelMuted(player, channel));
+      SDL_UnlockAudioDevice(playing.device);
+    }
   }
   return false;
 }
 
-// Plays until the passes asked for are heard, the time limit is reached, or a key or a
-// signal ends it.
-Outcome Follow(Playing& playing, const PlayOptions& options, SDL_AudioDeviceID device, KeyboardInput& keys) {
+PlayerPosition LockedPosition(const Playing& playing) {
+  SDL_LockAudioDevice(playing.device);
+  const PlayerPosition position = GetPlayerPosition(*playing.feed->player);
+  SDL_UnlockAudioDevice(playing.device);
+  return position;
+}
+
+// Plays until the passes or the time asked for are out, or a key or a signal ends it.
+Outcome Follow(Playing& playing, KeyboardInput& keys) {
   const bool terminal = isatty(STDOUT_FILENO);
-  PassTracker tracker;
-  int32_t returns = 0;
-  uint32_t shownOrder = ~0u, shownRow = ~0u;
+  int32_t shownOrder = -1, shownRow = -1;
   int64_t shownTenth = -1;
   Outcome outcome = Outcome::finished;
   for (;;) {
     if (interruptSignal) return Outcome::interrupted;
-    const int64_t frames = int64_t(playedBytes.load() / OutputFrameBytes);
-    if (playing.limitFrames >= 0 && frames >= playing.limitFrames) break;
-    const uint32_t order = GetSongOrder(playing.song), row = GetSongRow(playing.song);
-    if (OrderReturns(tracker, uint8_t(order))) {
-      ++returns;
-      if (options.repeat >= 0 && returns > options.repeat) break;
-      tracker = PassTracker();
-      OrderReturns(tracker, uint8_t(order));
-    }
+    if (playing.feed->finished) break;
+    const PlayerPosition position = LockedPosition(playing);
     const int key = keys.NextKey();
-    if (key && HandleKey(key, playing, device, order, &outcome, &tracker)) break;
-    const int64_t tenth = frames / (OutputRate / 10);
-    const bool changed = terminal ? (order != shownOrder || row != shownRow || tenth != shownTenth || key)
-                                  : order != shownOrder;
-    if (changed) ShowStatus(playing, frames, order, row, terminal);
-    shownOrder = order;
-    shownRow = row;
+    if (key && HandleKey(key, playing, position, &outcome)) break;
+    const int64_t tenth = position.frames / (DefaultOutputRate / 10);
+    const bool changed = terminal ? (position.order != shownOrder || position.row != shownRow ||
+                                     tenth != shownTenth || key)
+                                  : position.order != shownOrder;
+    if (changed) ShowStatus(playing, position, terminal);
+    shownOrder = position.order;
+    shownRow = position.row;
     shownTenth = tenth;
     SDL_Delay(10);
   }
@@ -179,9 +203,12 @@ std::string NoOutputReason() {
   return "no audio device was found";
 }
 
-SDL_AudioDeviceID OpenSdlOutput(std::string* reason) {
+// The SDL platform's format, in callbacks of about 12 ms, so that a key is heard at once.
+SDL_AudioDeviceID OpenSdlOutput(Feed* feed, std::string* reason) {
+  static_assert(OutputRate == DefaultOutputRate, "SDL plays at the player's rate");
   SDL_ClearError();
-  SDL_AudioSpec wanted = RingAudioSpec(FeedFromRing);
+  SDL_AudioSpec wanted = RingAudioSpec(FeedFromPlayer);
+  wanted.userdata = feed;
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
   if (device == 0) *reason = NoOutputReason();
   return device;
@@ -194,35 +221,37 @@ Outcome PlayFile(const std::string& path, size_t index, size_t count, const Play
   Song* song = LoadSongOrSay(path);
   if (!song) return Outcome::finished;
   std::string error;
-  if (!ApplyChoice(song, options.startOrder, options.channels, &error)) {
+  if (!CheckChoice(song, options.startOrder, options.channels, &error)) {
     fprintf(stderr, "quillmere-xm: %s: %s\n", path.c_str(), error.c_str());
-    FreeSong(song);
+    ReleaseSong(song);
     return Outcome::finished;
   }
-  Playing playing = {&path, song, MeasurePass(song, options.startOrder).frames,
-                     options.seconds < 0 ? -1 : FramesOfSeconds(options.seconds), false};
-  if (!PlaySongFromOrder(song, options.startOrder)) {
-    fprintf(stderr, "quillmere-xm: %s: the player could not start\n", path.c_str());
-    FreeSong(song);
+  Feed feed;
+  feed.player = StartSongPlayer(song, options.startOrder, MutedChannels(options.channels));
+  feed.passes = options.repeat < 0 ? -1 : options.repeat + 1;
+  feed.limitFrames = options.seconds < 0 ? -1 : FramesOfSeconds(options.seconds);
+  if (!feed.player) {
+    fprintf(stderr, "quillmere-xm: %s: out of memory for the player\n", path.c_str());
+    ReleaseSong(song);
     return Outcome::finished;
   }
-  playedBytes = 0;
   std::string reason;
-  const SDL_AudioDeviceID device = OpenSdlOutput(&reason);
+  const SDL_AudioDeviceID device = OpenSdlOutput(&feed, &reason);
   if (device == 0) {
     fprintf(stderr, "quillmere-xm: no audio output: %s\n", reason.c_str());
-    StopSong(song);
-    FreeSong(song);
+    FreeSongPlayer(feed.player);
+    ReleaseSong(song);
     return Outcome::quit;
   }
+  Playing playing = {&path, song, &feed, device, MeasureOnePass(song, options.startOrder).frames, false};
   if (count > 1) printf("%s (%zu of %zu)\n", path.c_str(), index + 1, count);
   SDL_PauseAudioDevice(device, 0);
-  const Outcome outcome = Follow(playing, options, device, keys);
+  const Outcome outcome = Follow(playing, keys);
   if (isatty(STDOUT_FILENO)) puts("");
-  // No callback reads the ring once the device is closed; only then may it be released.
+  // No callback pulls from the player once the device is closed; only then may it go.
   SDL_CloseAudioDevice(device);
-  StopSong(song);
-  FreeSong(song);
+  FreeSongPlayer(feed.player);
+  ReleaseSong(song);
   *ok = true;
   return outcome;
 }

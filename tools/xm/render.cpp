@@ -1,5 +1,6 @@
-// quillmere-xm render: the song as the device plays it, taken from the ring block by
-// block, into a 44100 Hz 16-bit stereo sound file (WAV, FLAC or raw) or standard output.
+// quillmere-xm render: the song pulled from a player block by block, the bytes an audio
+// device would play, into a 44100 Hz 16-bit stereo sound file (WAV, FLAC or raw) or
+// standard output.
 #include "render.h"
 
 #include <sys/stat.h>
@@ -8,65 +9,56 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "commands.h"
 #include "common/sound_file.h"
 #include "music/loader.h"
-#include "music/play_controls.h"
-#include "music/playback.h"
+#include "music/pass.h"
 #include "pass_timing.h"
-#include "platform/headless/virtual_audio.h"
 #include "song_choice.h"
 
-bool OrderReturns(PassTracker& tracker, uint8_t order) {
-  bool returns = int32_t(order) != tracker.lastOrder && tracker.heard[order];
-  tracker.heard[order] = true;
-  tracker.lastOrder = order;
-  return returns;
+int64_t FramesOfSeconds(double seconds) { return int64_t(std::llround(seconds * DefaultOutputRate)); }
+
+Player* StartSongPlayer(const Song* song, int32_t startOrder, uint32_t muted) {
+  if (song == nullptr || startOrder < 0 || (startOrder > 0 && startOrder >= song->songLength)) return nullptr;
+  Player* player = static_cast<Player*>(calloc(1, sizeof(Player)));
+  if (player == nullptr) return nullptr;
+  InitPlayer(*player, PlayerSettings{});
+  SetMutedChannels(*player, muted);
+  StartPlayer(*player, song);
+  if (startOrder > 0) SeekToOrder(*player, startOrder);
+  return player;
 }
 
-int64_t FramesOfSeconds(double seconds) { return int64_t(std::llround(seconds * OutputRate)); }
+void FreeSongPlayer(Player* player) {
+  if (player == nullptr) return;
+  StopPlayer(*player);
+  free(player);
+}
 
-int64_t RenderThroughRing(Song* song, int32_t startOrder, int64_t frames,
-                          const std::function<void(const PlayedBlock&)>& sink, std::string* error) {
-  bool onePass = frames < 0;
-  int64_t total = onePass ? FramesOfSeconds(passLimitSeconds) : frames;
-  if (!PlaySongFromOrder(song, startOrder)) {
-    *error = "the player could not start (no file callbacks, no audio output or no such order)";
-    return -1;
-  }
-  uint32_t ringBytes = VirtualAudioRingBytes();
-  if (ringBytes == 0 || ringBytes % RingBlockBytes != 0) {
-    StopSong(song);
-    *error = "the ring is not made of whole blocks";
-    return -1;
-  }
-  // A pass is followed block by block, since each block's position decides where it
-  // ends; a fixed length moves the device by all blocks but the one playing at a time,
-  // which spares most of the waiting for the mixing thread.
-  int32_t stepFrames = onePass ? RingBlockFrames : int32_t(ringBytes / OutputFrameBytes) - RingBlockFrames;
-  std::vector<int16_t> pcm(size_t(stepFrames) * 2);
-  PassTracker tracker;
-  int64_t played = 0;
-  bool returned = false;
-  while (played < total && !returned) {
-    // The audible block's entry: the position at the end of the block about to be played.
-    PlayedBlock block = {pcm.data(), stepFrames, played, GetSongOrder(song), GetSongRow(song)};
-    returned = onePass && OrderReturns(tracker, uint8_t(block.order));
-    if (block.frames > total - played) block.frames = int32_t(total - played);
-    VirtualAudioAdvance(uint32_t(block.frames) * OutputFrameBytes, pcm.data());
-    if (!VirtualAudioSettle()) {
-      StopSong(song);
-      *error = "the mixing thread stopped rendering";
-      return -1;
-    }
+int64_t PullFrames(Player& player, int64_t frames, const std::function<void(const PulledBlock&)>& sink) {
+  const bool onePass = frames < 0;
+  const int64_t total = onePass ? int64_t(PassLimitSeconds) * player.settings.outputRate : frames;
+  int16_t* pcm = static_cast<int16_t*>(malloc(size_t(player.blockFrames) * PlayerFrameBytes));
+  if (pcm == nullptr) return -1;
+  int64_t pulled = 0;
+  while (pulled < total) {
+    PulledBlock block = {pcm, player.blockFrames, pulled, {}};
+    if (block.frames > total - pulled) block.frames = int32_t(total - pulled);
+    RenderFrames(player, pcm, block.frames);
+    block.position = GetPlayerPosition(player);
+    // Passes end with blocks, so the pass's end is never inside this one but at its end.
+    const bool passEnded = onePass && block.position.passCount >= 1;
+    if (passEnded && block.position.passEndFrame < pulled + block.frames)
+      block.frames = int32_t(block.position.passEndFrame > pulled ? block.position.passEndFrame - pulled : 0);
     sink(block);
-    played += block.frames;
+    pulled += block.frames;
+    if (passEnded) break;
   }
-  StopSong(song);
-  return played;
+  free(pcm);
+  return pulled;
 }
 
 namespace {
@@ -99,11 +91,11 @@ bool IsInputFile(const RenderOptions& options) {
          input.st_dev == output.st_dev && input.st_ino == output.st_ino;
 }
 
-void ShowProgress(const std::string& input, const PlayedBlock& block, int64_t total) {
-  if (block.firstFrame % (OutputRate / 2) >= block.frames) return;
+void ShowProgress(const std::string& input, const PulledBlock& block, int64_t total) {
+  if (block.firstFrame % (DefaultOutputRate / 2) >= block.frames) return;
   char at[32], length[32];
-  fprintf(stderr, "\r%s: %s / %s, order %u row %u   ", input.c_str(), FormatMinutes(block.firstFrame, at),
-          FormatMinutes(total, length), block.order, block.row);
+  fprintf(stderr, "\r%s: %s / %s, order %d row %d   ", input.c_str(), FormatMinutes(block.firstFrame, at),
+          FormatMinutes(total, length), block.position.order, block.position.row);
 }
 
 }  // namespace
@@ -121,14 +113,14 @@ int RunRender(const RenderOptions& options) {
   }
   Song* song = LoadSongOrSay(options.input);
   if (!song) return 1;
-  if (!ApplyChoice(song, options.startOrder, options.channels, &error)) {
+  if (!CheckChoice(song, options.startOrder, options.channels, &error)) {
     fprintf(stderr, "quillmere-xm: %s: %s\n", options.input.c_str(), error.c_str());
-    FreeSong(song);
+    ReleaseSong(song);
     return 1;
   }
   if (IsInputFile(options)) {
     fprintf(stderr, "quillmere-xm: %s: is the input file\n", options.output.c_str());
-    FreeSong(song);
+    ReleaseSong(song);
     return 1;
   }
   // The output is opened before anything is rendered, so that a path that cannot be
@@ -136,31 +128,32 @@ int RunRender(const RenderOptions& options) {
   SoundWriter writer;
   if (!OpenSoundWriter(options.output, kind, options.force, &writer, &error)) {
     fprintf(stderr, "quillmere-xm: %s\n", error.c_str());
-    FreeSong(song);
+    ReleaseSong(song);
     return 1;
   }
   const bool progress = isatty(STDERR_FILENO);
   // A pass's length is known before it is played, for the progress line.
   const int64_t frames = options.seconds < 0 ? -1 : FramesOfSeconds(options.seconds);
-  const int64_t expected = frames >= 0 ? frames : progress ? MeasurePass(song, options.startOrder).frames : 0;
+  const int64_t expected =
+      frames >= 0 ? frames : progress ? MeasureOnePass(song, options.startOrder).frames : 0;
   bool written = true;
-  std::string renderError;
-  const int64_t rendered = RenderThroughRing(
-      song, options.startOrder, frames,
-      [&](const PlayedBlock& block) {
-        written = written && WriteSoundFrames(&writer, block.pcm, size_t(block.frames), &error);
-        if (progress) ShowProgress(options.input, block, expected);
-      },
-      &renderError);
+  int64_t rendered = -1;
+  if (Player* player = StartSongPlayer(song, options.startOrder, MutedChannels(options.channels))) {
+    rendered = PullFrames(*player, frames, [&](const PulledBlock& block) {
+      written = written && WriteSoundFrames(&writer, block.pcm, size_t(block.frames), &error);
+      if (progress) ShowProgress(options.input, block, expected);
+    });
+    FreeSongPlayer(player);
+  }
   if (progress) fputs("\n", stderr);
-  FreeSong(song);
+  ReleaseSong(song);
   std::string closing;
   const bool closed = CloseSoundWriter(&writer, &closing);
   if (written && !closed) error = closing;
   if (rendered < 0 || !written || !closed) {
     if (options.output != "-") unlink(options.output.c_str());
     if (rendered < 0) {
-      fprintf(stderr, "quillmere-xm: %s: %s\n", options.input.c_str(), renderError.c_str());
+      fprintf(stderr, "quillmere-xm: %s: out of memory for the player\n", options.input.c_str());
     } else {
       fprintf(stderr, "quillmere-xm: %s\n", error.c_str());
     }

@@ -1,24 +1,28 @@
 // Loading an input file and the channel and order choices of render and play.
 #include "song_choice.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-#include "common/disk_file.h"
+#include "music/channels.h"
 #include "music/loader.h"
-#include "music/play_controls.h"
+#include "music/song_path.h"
 
 namespace {
 
 bool ParseChannel(const std::string& text, int* channel) {
   if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return false;
   *channel = atoi(text.c_str());
-  return *channel >= 1 && *channel <= MutableChannelCount;
+  return *channel >= 1 && *channel <= ChannelTableSize;
 }
 
 int HighestChannel(uint32_t channels) {
   int highest = 0;
-  for (int c = 0; c < MutableChannelCount; ++c)
+  for (int c = 0; c < ChannelTableSize; ++c)
     if ((channels >> c) & 1) highest = c + 1;
   return highest;
 }
@@ -48,17 +52,28 @@ bool ParseChannelList(const std::string& text, uint32_t* channels, std::string* 
 }
 
 Song* LoadSongOrSay(const std::string& path) {
-  InstallDiskFileCallbacks();
-  if (const char* problem = DiskFileProblem(path.c_str())) {
+  // A directory opens as a file on some systems and would only fail to read.
+  struct stat status = {};
+  const char* problem = stat(path.c_str(), &status) != 0 ? strerror(errno)
+                        : S_ISDIR(status.st_mode)        ? "is a directory"
+                                                         : nullptr;
+  if (problem) {
     fprintf(stderr, "quillmere-xm: %s: %s\n", path.c_str(), problem);
     return nullptr;
   }
-  Song* song = LoadSong(path.c_str());
-  if (!song) fprintf(stderr, "quillmere-xm: %s: %s\n", path.c_str(), LastLoadError());
-  return song;
+  const LoadResult result = LoadSongFromPath(path.c_str());
+  if (!result.song) {
+    fprintf(stderr, "quillmere-xm: %s: %s\n", path.c_str(), result.reason);
+    return nullptr;
+  }
+  for (uint32_t n = 0; n < LoadNoteCount; ++n) {
+    if (result.notes & (uint32_t(1) << n))
+      fprintf(stderr, "quillmere-xm: %s: %s\n", path.c_str(), LoadNoteText(uint32_t(1) << n));
+  }
+  return result.song;
 }
 
-bool ApplyChoice(Song* song, int32_t startOrder, const ChannelChoice& channels, std::string* error) {
+bool CheckChoice(const Song* song, int32_t startOrder, const ChannelChoice& channels, std::string* error) {
   if (startOrder >= song->songLength) {
     *error = "--start " + std::to_string(startOrder) + ": the song's orders are 0 to " +
              std::to_string(song->songLength - 1);
@@ -70,11 +85,9 @@ bool ApplyChoice(Song* song, int32_t startOrder, const ChannelChoice& channels, 
              " channels";
     return false;
   }
-  UnmuteAllChannels();
-  for (int c = 0; c < MutableChannelCount; ++c) {
-    const uint32_t bit = uint32_t(1) << c;
-    const bool outsideSolo = channels.soloed != 0 && !(channels.soloed & bit);
-    if ((channels.muted & bit) || outsideSolo) SetChannelMuted(c, true);
-  }
   return true;
+}
+
+uint32_t MutedChannels(const ChannelChoice& channels) {
+  return channels.soloed != 0 ? channels.muted | ~channels.soloed : channels.muted;
 }

@@ -2,6 +2,7 @@
 // refused, the start order and the channels asked for, checked against the song.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "commands.h"
@@ -10,9 +11,11 @@
 // Parses "1,3,5-7" into bits 0..31 (channels 1..32); false with the reason.
 bool ParseChannelList(const std::string& text, uint32_t* channels, std::string* error);
 
-// The song of a file, or null with "PATH: reason" printed on standard error.
+// The song of a file (a regular file or a pipe), or null with "PATH: reason" printed on
+// standard error. What the loader mended or left out is said as "PATH: note" lines.
 Song* LoadSongOrSay(const std::string& path);
 
-// Mutes the channels the choice names (and, with --solo, all others); false with the
-// reason when the song lacks one of them or the start order.
-bool ApplyChoice(Song* song, int32_t startOrder, const ChannelChoice& channels, std::string* error);
+// False with the reason when the song lacks the start order or a channel the choice names.
+bool CheckChoice(const Song* song, int32_t startOrder, const ChannelChoice& channels, std::string* error);
+// The channels the choice silences: those muted and, with --solo, all others.
+uint32_t MutedChannels(const ChannelChoice& channels);

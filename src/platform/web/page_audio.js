@@ -9,7 +9,8 @@
 // (?step) plays nothing and moves the position itself.
 Module.pageAudio = (function () {
   const bytesPerFrame = 4;
-  const aheadBytes = 44100 * bytesPerFrame / 2;  // what the worklet holds: half a second
+  const rate = () => Module._WebShowOutputRate();  // the show's output rate
+  const aheadBytes = () => rate() * bytesPerFrame / 2;  // what the worklet holds: half a second
   const chunkBytes = 4096 * bytesPerFrame;
   const workletSource = `
 class RingPlayer extends AudioWorkletProcessor {
@@ -98,8 +99,8 @@ registerProcessor("quillmere-ring", RingPlayer);
   }
 
   function FeedWorklet() {
-    while (audio.node && audio.sentBytes - audio.playedBytes < aheadBytes) {
-      const wanted = Math.min(chunkBytes, aheadBytes - (audio.sentBytes - audio.playedBytes));
+    while (audio.node && audio.sentBytes - audio.playedBytes < aheadBytes()) {
+      const wanted = Math.min(chunkBytes, aheadBytes() - (audio.sentBytes - audio.playedBytes));
       const samples = TakeFromRing(wanted);
       audio.sentBytes += samples.length * 2;
       audio.node.port.postMessage(samples, [samples.buffer]);
@@ -153,7 +154,7 @@ registerProcessor("quillmere-ring", RingPlayer);
     if (!audio.context) {
       const Context = window.AudioContext || window.webkitAudioContext;
       try {
-        audio.context = new Context({ sampleRate: 44100, latencyHint: "playback" });
+        audio.context = new Context({ sampleRate: rate(), latencyHint: "playback" });
       } catch (refused) {
         // Some browsers take no rate: they play at their own and resample.
         try {

@@ -98,6 +98,9 @@ EMSCRIPTEN_KEEPALIVE const char* WebShowFailure() { return shell.failure ? shell
 
 EMSCRIPTEN_KEEPALIVE uint32_t WebShowFramesDrawn() { return framesDrawn; }
 
+// The rate the page's audio context is asked for: the show's output rate.
+EMSCRIPTEN_KEEPALIVE int32_t WebShowOutputRate() { return OutputRate; }
+
 // The page's sound side, after it played bytes from the ring: the play position moves and the
 // finished blocks are rendered again.
 EMSCRIPTEN_KEEPALIVE void WebAudioPlayed(uint32_t bytes) {
