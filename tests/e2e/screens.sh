@@ -3,7 +3,8 @@
 # manager meets it: windowed, the window fits the screen at 16:9 and can be resized, and a
 # resize scales the picture into a centred 16:9 rectangle with black bars instead of cropping
 # it; fullscreen, the window covers the whole screen at its own resolution, the picture
-# letterboxed where the screen is not 16:9; Alt+Enter switches between the two; Escape ends
+# letterboxed where the screen is not 16:9; Alt+Enter switches between the two (back to the
+# window as it was, or to one that fits when the show started fullscreen); Escape ends
 # each run with exit code 0. The loading screen is scaled as the scenes are.
 source "$(dirname "$0")/lib.sh"
 size=$1
@@ -98,8 +99,9 @@ covered=$(wait_for_size "$id" "$SCREEN_WIDTH" "$SCREEN_HEIGHT")
 expect_covers_screen "$covered"
 expect_framed_scene "$covered" toggled
 press_over "$covered" alt+Return
-window=$(wait_for_size "$id" "$(awk '{print $2}' <<<"$window")" "$(awk '{print $3}' <<<"$window")")
-expect_fits_screen "$window"
+read -r _ width height x y <<<"$resized"
+window=$(wait_for_size "$id" "$width" "$height")
+[ "$window" = "$resized" ] || fail "Alt+Enter back gives the window $window, not $resized as it was"
 echo "Alt+Enter: fullscreen and back to $window"
 press_over "$window" Escape
 expect_exit_zero 30 "Escape in the window"
@@ -112,6 +114,13 @@ echo "fullscreen: $window"
 expect_covers_screen "$window"
 [ "$(display_dimensions)" = "$size" ] || fail "the display mode changed to $(display_dimensions)"
 expect_framed_scene "$window" fullscreen
-press_over "$window" Escape
-expect_exit_zero 30 "Escape in fullscreen"
+# Started fullscreen, Alt+Enter gives the window that fits the screen.
+press_over "$window" alt+Return
+fitted=$(wait_for_window Quillmere 320 $((SCREEN_WIDTH - 1)) 30)
+fitted=$(settled_window "${fitted%% *}")
+expect_fits_screen "$fitted"
+expect_framed_scene "$fitted" fitted
+echo "Alt+Enter from fullscreen: $fitted"
+press_over "$fitted" Escape
+expect_exit_zero 30 "Escape in fullscreen, then in the window"
 echo "PASS: linux screens $size"

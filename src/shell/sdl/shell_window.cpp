@@ -16,19 +16,6 @@ constexpr int32_t DecorationWidth = 32, DecorationHeight = 80;
 // A window smaller than this shows nothing a viewer could make out.
 constexpr int32_t MinimumWidth = 320, MinimumHeight = 180;
 
-}  // namespace
-
-int32_t EnvironmentNamesDisplay() {
-  static const char* const names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
-  for (const char* name : names) {
-    const char* value = SDL_getenv(name);
-    if (value && *value) return 1;
-  }
-  SDL_SetError("%s", NoDisplayReason);
-  return 0;
-}
-
-namespace {
 
 // Without a display SDL falls back to drivers that draw where nobody sees it; the show
 // would then run unseen until killed.
@@ -39,23 +26,18 @@ bool DriverShowsWindows() {
   return false;
 }
 
-// The display's usable area less the decorations, as the largest 16:9 client area no bigger
-// than the frame.
-void FitWindowToDisplay(int displayIndex, int& width, int& height) {
-  SDL_Rect usable = {0, 0, FrameWidth + DecorationWidth, FrameHeight + DecorationHeight};
-  if (SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0) SDL_GetDisplayBounds(displayIndex, &usable);
-  int32_t fittedWidth = 0, fittedHeight = 0;
-  FitWindowSize(usable.w - DecorationWidth, usable.h - DecorationHeight, fittedWidth, fittedHeight);
-  width = fittedWidth;
-  height = fittedHeight;
-}
-
 // Where the window goes: fullscreen, the whole display, so that it covers it even where no
-// window manager acts on the fullscreen request; else centred, as large as fits.
+// window manager acts on the fullscreen request; else centred, the largest 16:9 client area no
+// bigger than the frame that leaves room for the decorations in the display's usable area.
 SDL_Rect WindowPlace(int displayIndex, int32_t fullscreen) {
   SDL_Rect place = {0, 0, FrameWidth, FrameHeight};
   if (fullscreen && SDL_GetDisplayBounds(displayIndex, &place) == 0) return place;
-  FitWindowToDisplay(displayIndex, place.w, place.h);
+  SDL_Rect usable = {0, 0, FrameWidth + DecorationWidth, FrameHeight + DecorationHeight};
+  if (SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0) SDL_GetDisplayBounds(displayIndex, &usable);
+  int32_t width = FrameWidth, height = FrameHeight;
+  FitWindowSize(usable.w - DecorationWidth, usable.h - DecorationHeight, width, height);
+  place.w = width;
+  place.h = height;
   place.x = place.y = int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex));
   return place;
 }
@@ -90,6 +72,16 @@ void PlaceWindow(SDL_Window* window, const SDL_Rect& place) {
 
 const char NoDisplayReason[] = "no display to show the window on (no X11 or Wayland display; is DISPLAY set?)";
 
+int32_t EnvironmentNamesDisplay() {
+  static const char* const names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
+  for (const char* name : names) {
+    const char* value = SDL_getenv(name);
+    if (value && *value) return 1;
+  }
+  SDL_SetError("%s", NoDisplayReason);
+  return 0;
+}
+
 int32_t CreateShellWindow(ShellWindow& shell) {
   if (!EnvironmentNamesDisplay()) return 0;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
@@ -117,12 +109,18 @@ void ToggleShellFullscreen(ShellWindow& shell) {
   const int32_t fullscreen = !shell.fullscreen;
   const int found = SDL_GetWindowDisplayIndex(shell.window);
   const int displayIndex = found < 0 ? 0 : found;
-  if (fullscreen) PlaceWindow(shell.window, WindowPlace(displayIndex, 1));
+  if (fullscreen) {
+    SDL_Rect& windowed = shell.windowedPlace;
+    SDL_GetWindowPosition(shell.window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(shell.window, &windowed.w, &windowed.h);
+    PlaceWindow(shell.window, WindowPlace(displayIndex, 1));
+  }
   if (SDL_SetWindowFullscreen(shell.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
   shell.fullscreen = fullscreen;
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
-  // Back in a window: the size that fits the display, not the whole display it covered.
-  if (!fullscreen) PlaceWindow(shell.window, WindowPlace(displayIndex, 0));
+  if (fullscreen) return;
+  // Back to the window as the viewer left it; a show started fullscreen gets the one that fits.
+  PlaceWindow(shell.window, shell.windowedPlace.w > 0 ? shell.windowedPlace : WindowPlace(displayIndex, 0));
 }
 
 FrameRect PlaceShellFrame(const ShellWindow& shell) {

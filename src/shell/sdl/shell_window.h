@@ -14,6 +14,7 @@ struct ShellWindow {
   SDL_Window* window;
   SDL_GLContext glContext;  // current on the main thread while the show runs
   int32_t fullscreen;       // set by the caller before CreateShellWindow; follows ToggleShellFullscreen
+  SDL_Rect windowedPlace;   // the window's place before it last went fullscreen; w is 0 before that
 };
 
 // Here fullscreen keeps the desktop's own display mode, and a window is 1280 by 720 where the
@@ -29,7 +30,8 @@ extern const char NoDisplayReason[];
 // SDL_GetError. Without one SDL would try each driver in turn, and a failing one prints its
 // own complaint, so nothing is tried: no window, no message box.
 int32_t EnvironmentNamesDisplay();
-// Alt+Enter: fullscreen on the display the window is on, or back to a window that fits it.
+// Alt+Enter: fullscreen on the display the window is on, or back to the window as it was (one
+// that fits the display if the show started fullscreen).
 void ToggleShellFullscreen(ShellWindow& shell);
 // Before each frame: the frame scaled into the drawable's current size, centred, the rest black.
 FrameRect PlaceShellFrame(const ShellWindow& shell);
