@@ -288,16 +288,16 @@ int CheckFramedPicture(const char* path, bool loadingScreen) {
     for (int y = picture.y; y < bottom; ++y) dark += IsBlack(image.At(column, y));
     blackEdges += dark * 2 > picture.height;
   }
-  const double blackShare = double(black) / double(inside), loadingShare_ = double(loading) / double(inside);
+  const double blackShare = double(black) / double(inside), pictureLoading = double(loading) / double(inside);
   printf("%s: %dx%d, picture %dx%d at (%d, %d); lit bar pixels %zu of %zu, black %.3f and loading "
          "background %.3f of the picture, %d black edges\n",
          path, image.width, image.height, picture.width, picture.height, picture.x, picture.y, litBarPixels,
-         barPixels, blackShare, loadingShare_, blackEdges);
+         barPixels, blackShare, pictureLoading, blackEdges);
   if (litBarPixels * 1000 > barPixels) return 1;
   if (blackShare > maximumBlack) return 3;  // nothing drawn yet
   if (blackEdges) return 1;
   // The loading screen's picture is its background but for the text and the bar.
-  if (loadingScreen) return loadingShare_ > loadingShare ? 0 : 1;
-  return loadingShare_ > loadingShare ? 3 : 0;
+  if (loadingScreen) return pictureLoading > loadingShare ? 0 : 1;
+  return pictureLoading > loadingShare ? 3 : 0;
 }
 
