@@ -1,5 +1,6 @@
-// The size of the show's frame, which every surface it draws on has: the window's client
-// area, the fullscreen display mode, and the off-screen context of the tests and capture.
+// The size of the show's frame: the Windows window's client area and fullscreen display mode,
+// and the off-screen context of the tests and capture. The Linux window and the web page scale
+// the frame into drawables of their own sizes.
 #pragma once
 
 #include <cstdint>

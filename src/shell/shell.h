@@ -8,10 +8,12 @@
 
 struct ShellWindow;
 
-// Builds the window, windowed or fullscreen at the frame size as shell.fullscreen says, and makes
-// its GL context current. 1 on success, 0 at the first failing step, with what exists recorded
+// Builds the window, windowed or fullscreen as shell.fullscreen says (each platform's header says
+// at what size), and makes its GL context current. 1 on success, 0 at the first failing step, with what exists recorded
 // in shell for DestroyShellWindow.
 int32_t CreateShellWindow(ShellWindow& shell);
+// Why the last CreateShellWindow failed, in the viewer's words.
+const char* ShellWindowFailure(const ShellWindow& shell);
 // Releases exactly what shell records, puts the desktop's display mode back after fullscreen
 // and shows the cursor again. Callable after a failed CreateShellWindow.
 void DestroyShellWindow(ShellWindow& shell);

@@ -225,3 +225,79 @@ int CheckShowFrames(int count, char** paths) {
   printf("show frames: %s\n", ok ? "moving and coloured" : "WRONG");
   return ok ? 0 : 1;
 }
+
+namespace {
+
+// The largest 16:9 rectangle centred in width by height, worked out here on its own rather
+// than by the shell's code, with y growing downwards as in the shot.
+struct Placed {
+  int x, y, width, height;
+};
+
+Placed ExpectedPicture(int width, int height) {
+  Placed picture = {0, 0, width, height};
+  if (long(width) * 9 > long(height) * 16)
+    picture.width = int((long(height) * 32 + 9) / 18);
+  else
+    picture.height = int((long(width) * 18 + 16) / 32);
+  picture.x = (width - picture.width) / 2;
+  picture.y = (height - picture.height) / 2;
+  return picture;
+}
+
+bool IsBlack(Rgb p) { return p.red < 8 && p.green < 8 && p.blue < 8; }
+
+}  // namespace
+
+int CheckFramedPicture(const char* path, bool loadingScreen) {
+  Image image;
+  if (!ReadPpm(path, image)) {
+    printf("%s: not a readable PPM\n", path);
+    return 2;
+  }
+  const Placed picture = ExpectedPicture(image.width, image.height);
+  const int right = picture.x + picture.width, bottom = picture.y + picture.height;
+  // The bars, less a pixel next to the picture for the rounding of its edges, are black.
+  size_t barPixels = 0, litBarPixels = 0, inside = 0, black = 0, loading = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const Rgb p = image.At(x, y);
+      const bool inPicture = x >= picture.x && x < right && y >= picture.y && y < bottom;
+      const bool nearEdge = x >= picture.x - 1 && x <= right && y >= picture.y - 1 && y <= bottom;
+      if (inPicture) {
+        ++inside;
+        black += IsBlack(p);
+        loading += Near(p, background, colourTolerance);
+      } else if (!nearEdge) {
+        ++barPixels;
+        litBarPixels += !IsBlack(p);
+      }
+    }
+  }
+  // A cropped or unscaled picture leaves the inner edge of the expected rectangle black on some
+  // side; a scaled one reaches every side.
+  int blackEdges = 0;
+  const int edgeRows[2] = {picture.y + 2, bottom - 3}, edgeColumns[2] = {picture.x + 2, right - 3};
+  for (int row : edgeRows) {
+    int dark = 0;
+    for (int x = picture.x; x < right; ++x) dark += IsBlack(image.At(x, row));
+    blackEdges += dark * 2 > picture.width;
+  }
+  for (int column : edgeColumns) {
+    int dark = 0;
+    for (int y = picture.y; y < bottom; ++y) dark += IsBlack(image.At(column, y));
+    blackEdges += dark * 2 > picture.height;
+  }
+  const double blackShare = double(black) / double(inside), pictureLoading = double(loading) / double(inside);
+  printf("%s: %dx%d, picture %dx%d at (%d, %d); lit bar pixels %zu of %zu, black %.3f and loading "
+         "background %.3f of the picture, %d black edges\n",
+         path, image.width, image.height, picture.width, picture.height, picture.x, picture.y, litBarPixels,
+         barPixels, blackShare, pictureLoading, blackEdges);
+  if (litBarPixels * 1000 > barPixels) return 1;
+  if (blackShare > maximumBlack) return 3;  // nothing drawn yet
+  if (blackEdges) return 1;
+  // The loading screen's picture is its background but for the text and the bar.
+  if (loadingScreen) return pictureLoading > loadingShare ? 0 : 1;
+  return pictureLoading > loadingShare ? 3 : 0;
+}
+

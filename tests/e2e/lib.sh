@@ -114,13 +114,15 @@ settled_window() {
 }
 
 # Photographs the window as NAME until it shows a scene: a new window is black until its first
-# picture, and the loading screen comes before the scenes.
+# picture, and the loading screen comes before the scenes. CHECK is the e2e_check that judges
+# the shot, "picture" unless given ("framed" for a window of any size, where just after a resize
+# the last picture drawn at the old size may still be there).
 wait_for_scene() {
-  local window=$1 name=$2 deadline=$((SECONDS + 30)) shot status
+  local window=$1 name=$2 check=${3:-picture} deadline=$((SECONDS + 30)) shot status
   while [ $SECONDS -le $deadline ]; do
     shot=$(shoot "$window" "$name")
     status=0
-    "$E2E_CHECK" picture "$shot" >"$E2E_TMP/picture.log" || status=$?
+    "$E2E_CHECK" "$check" "$shot" >"$E2E_TMP/picture.log" || status=$?
     case $status in
       0) echo "$shot"; return 0 ;;
       3) echo "the loading screen is up" >&2 ;;
@@ -128,7 +130,7 @@ wait_for_scene() {
     esac
     sleep 0.05
   done
-  fail "the window showed no scene for 30 s"
+  fail "the window showed no scene for 30 s: $(cat "$E2E_TMP/picture.log")"
 }
 
 # Photographs the window as NAME until the picture differs from the picture BEFORE (and is not
@@ -218,7 +220,7 @@ launch_show() {
   local platform=$1
   shift
   case $platform in
-    linux) launch "$QUILLMERE_LINUX" "$@" ;;
+    linux) launch env ${E2E_LINUX_PRELOAD:+LD_PRELOAD="$E2E_LINUX_PRELOAD"} "$QUILLMERE_LINUX" "$@" ;;
     windows) launch wine "$QUILLMERE_WINDOWS" "$@" ;;
     *) fail "unknown platform $platform" ;;
   esac

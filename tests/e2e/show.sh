@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The show as a viewer runs it, on linux (SDL2) or windows (under Wine): answer No, watch the
-# window for a few seconds, press Escape; then again, closing the window instead. The window's
-# client area must be 1280x720, the pictures coloured and moving, starting on the opening
-# scene's dark red, the sound the song's, and the exit code 0 both times.
+# window for a few seconds, press Escape; then again, closing the window instead. On this screen,
+# with room for it, the window's client area must be 1280x720, the pictures coloured and
+# moving, starting on the opening scene's dark red, the sound the song's, and the exit code 0
+# both times.
 source "$(dirname "$0")/lib.sh"
 platform=$1
 require_show "$platform"
@@ -20,10 +21,15 @@ read -r id width height x y <<<"$window"
 left=$(((SCREEN_WIDTH - width) / 2)) top=$(((SCREEN_HEIGHT - height) / 2))
 [ "$x" -ge $((left - 4)) ] && [ "$x" -le $((left + 4)) ] && [ "$y" -ge "$top" ] && [ "$y" -le $((top + 40)) ] ||
   fail "the window is at ($x, $y), not centred on the ${SCREEN_WIDTH}x${SCREEN_HEIGHT} screen"
-# Not resizable: the window asks the window manager for exactly its size as the least and most.
+# The Windows window is not resizable: it asks the window manager for exactly its size as the
+# least and most. The Linux one can be resized, its picture scaled (screens.sh).
 hints=$(xprop -id "$id" WM_NORMAL_HINTS)
-grep -q "minimum size: 1280 by 720" <<<"$hints" && grep -q "maximum size: 1280 by 720" <<<"$hints" ||
-  fail "the window can be resized: $hints"
+if [ "$platform" = windows ]; then
+  grep -q "minimum size: 1280 by 720" <<<"$hints" && grep -q "maximum size: 1280 by 720" <<<"$hints" ||
+    fail "the window can be resized: $hints"
+elif grep -q "maximum size" <<<"$hints"; then
+  fail "the window cannot be resized: $hints"
+fi
 
 # Under Wine the sound runs faster than real time and the scenes follow it, so the opening
 # scene is looked for in the first pictures after the loading screen. It may stand still

@@ -53,7 +53,6 @@ bool ContextOffers(const GlOffer& offer) {
 void* LookUpOffered(int32_t index, const char* name) {
   void* address = SDL_GL_GetProcAddress(name);
   if (address && ContextOffers(OfferFor(index))) return address;
-  SDL_SetError("the GL driver does not offer %s", name);
   return nullptr;
 }
 

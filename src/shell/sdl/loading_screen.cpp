@@ -10,7 +10,7 @@
 
 namespace {
 
-// Window pixels with y growing downwards, every state the show sets put aside.
+// Frame pixels with y growing downwards over the placed picture, every state the show sets put aside.
 void BeginWindowPixels() {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
@@ -21,7 +21,6 @@ void BeginWindowPixels() {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glViewport(0, 0, FrameWidth, FrameHeight);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
@@ -51,8 +50,9 @@ void FillOutlinedRect(int left, int top, int right, int bottom, LoadingColour co
   glRecti(left + 1, top + 1, right - 1, bottom - 1);
 }
 
-// The text, anti-aliased, blended over what is there, with its cell's top-left at (x, y).
-void DrawText(int x, int y) {
+// The text, anti-aliased, blended over what is there, with its cell's top-left at (x, y); its
+// pixels are zoomed as the picture is scaled.
+void DrawText(int x, int y, float scale) {
   if (TTF_Init() != 0) return;
   TTF_Font* font = OpenLoadingFont();
   SDL_Surface* rendered =
@@ -67,7 +67,7 @@ void DrawText(int x, int y) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pixels->pitch / 4);
-    glPixelZoom(1.0f, -1.0f);  // the surface's first row is its top row
+    glPixelZoom(scale, -scale);  // the surface's first row is its top row
     glRasterPos2i(x, y);
     glDrawPixels(pixels->w, pixels->h, GL_RGBA, GL_UNSIGNED_BYTE, pixels->pixels);
     glDisable(GL_BLEND);
@@ -82,9 +82,10 @@ void DrawText(int x, int y) {
 
 int32_t DrawLoadingScreen(void* userData, int32_t progress) {
   ShellWindow* shell = static_cast<ShellWindow*>(userData);
+  const FrameRect picture = PlaceShellFrame(*shell);
   BeginWindowPixels();
   FillOutlinedRect(0, 0, FrameWidth, FrameHeight, LoadingBackgroundColour);
-  DrawText(LoadingTextX, LoadingTextY);
+  DrawText(LoadingTextX, LoadingTextY, float(picture.width) / float(FrameWidth));
   FillOutlinedRect(BarLeft, BarTop, BarRight, BarBottom, LoadingTroughColour);
   FillOutlinedRect(BarLeft, BarTop, BarLeft + BarPixelsPerStep * progress, BarBottom, LoadingFillColour);
   EndWindowPixels();

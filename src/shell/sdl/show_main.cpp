@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/gl_entry_points.h"
 #include "shell/scratch_arena.h"
 #include "shell/sdl/shell_window.h"
 #include "shell/show_options.h"
+#include "shell/show_start.h"
 #include "show/show.h"
 
 namespace {
@@ -33,26 +33,14 @@ int32_t AskFullscreen() {
   return answer == answerYes;
 }
 
-int32_t StartShell(ShellWindow& shell, ProgressCallback& progress) {
-  if (!CreateShellWindow(shell)) return 0;
-  if (!InitGlExtensions()) {
-    // The lookup names a missing entry point itself; a complete table means the heap refused.
-    if (GlEntryPoints[GlEntryPointCount - 1]) SDL_SetError("no memory for the scratch arena");
-    return 0;
-  }
-  progress.userData = &shell;
-  progress.report = DrawLoadingScreen;
-  if (StartShow(progress)) return 1;
-  SDL_SetError("the song did not load");
-  return 0;
-}
-
 // The one error box, with the reason on standard error first so that a viewer at a terminal
-// reads it while the box is up. Where no box can be shown (no display) its text goes there too.
-void ShowStartFailure(const char* reason) {
+// reads it while the box is up. Without a display there is no box to try: the line on standard
+// error is all.
+void ShowStartFailure(const char* reason, int32_t displayFound) {
   fprintf(stderr, "quillmere: %s\n", reason);
   fflush(stderr);
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Error", "you have error", nullptr) == 0) return;
+  if (!displayFound) return;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Error", ErrorBoxText(reason).text, nullptr) == 0) return;
   fprintf(stderr, "you have error\nquillmere: no message box could be shown: %s\n", SDL_GetError());
 }
 
@@ -69,8 +57,14 @@ ShowOptions ReadArguments(int argc, char** argv) {
   return options;
 }
 
-// Escape key-down and window close post a quit behind what is already queued.
-void HandleEvent(const SDL_Event& event) {
+// Escape key-down and window close post a quit behind what is already queued; Alt+Enter
+// switches between window and fullscreen.
+void HandleEvent(ShellWindow& shell, const SDL_Event& event) {
+  const bool keyDown = event.type == SDL_KEYDOWN && !event.key.repeat;
+  if (keyDown && event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
+    ToggleShellFullscreen(shell);
+    return;
+  }
   bool escape = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE;
   bool close = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE;
   if (escape || close) {
@@ -91,8 +85,9 @@ void RunEventLoop(ShellWindow& shell) {
         quit = 1;
         break;
       }
-      HandleEvent(event);
+      HandleEvent(shell, event);
     }
+    PlaceShellFrame(shell);
     quit |= DrawShowFrame();
     SDL_GL_SwapWindow(shell.window);
   }
@@ -110,13 +105,14 @@ int main(int argc, char** argv) {
 
   ShellWindow shell = {};
   ProgressCallback progress = {};
-  shell.fullscreen = options.fullscreen == ScreenAsk ? AskFullscreen() : options.fullscreen;
+  // Without a display even the question box would only fail, with the toolkit's complaints.
+  const int32_t ask = options.fullscreen == ScreenAsk && EnvironmentNamesDisplay();
+  shell.fullscreen = ask ? AskFullscreen() : options.fullscreen == ScreenFullscreen;
 
-  if (!StartShell(shell, progress)) {
-    char reason[512];
-    SDL_strlcpy(reason, SDL_GetError(), sizeof(reason));
+  TextLine reason = {};
+  if (!StartShellShow(shell, progress, reason)) {
     DestroyShellWindow(shell);
-    ShowStartFailure(reason);
+    ShowStartFailure(reason.text, shell.displayFound);
     SDL_Quit();
     // A show that never ran must not report success to whatever started it.
     return ShowFailedExitCode;

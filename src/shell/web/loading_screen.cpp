@@ -128,19 +128,21 @@ void DrawText(int x, int y) {
   emscripten_glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void ClearBox(int left, int top, int right, int bottom, LoadingColour colour) {
-  emscripten_glScissor(left, FrameHeight - bottom, right - left, bottom - top);
+// The box given in frame pixels, as it falls in the picture.
+void ClearBox(const FrameRect& picture, int left, int top, int right, int bottom, LoadingColour colour) {
+  const FrameRect box = FrameBoxInPicture(picture, left, top, right, bottom);
+  emscripten_glScissor(box.x, box.y, box.width, box.height);
   emscripten_glClearColor(colour.red / 255.0f, colour.green / 255.0f, colour.blue / 255.0f, 1.0f);
   emscripten_glClear(GL_COLOR_BUFFER_BIT);
 }
 
 // A rectangle from (left, top) up to but not including (right, bottom), outlined in black.
 // One of zero width or height draws nothing.
-void FillOutlinedRect(int left, int top, int right, int bottom, LoadingColour colour) {
+void FillOutlinedRect(const FrameRect& picture, int left, int top, int right, int bottom, LoadingColour colour) {
   if (right <= left || bottom <= top) return;
-  ClearBox(left, top, right, bottom, LoadingOutlineColour);
+  ClearBox(picture, left, top, right, bottom, LoadingOutlineColour);
   if (right - left <= 2 || bottom - top <= 2) return;
-  ClearBox(left + 1, top + 1, right - 1, bottom - 1, colour);
+  ClearBox(picture, left + 1, top + 1, right - 1, bottom - 1, colour);
 }
 
 struct SavedState {
@@ -184,19 +186,20 @@ void RestoreState(const SavedState& saved) {
 
 }  // namespace
 
-int32_t DrawLoadingScreen(void*, int32_t progress) {
+int32_t DrawLoadingScreen(void* userData, int32_t progress) {
   const SavedState saved = SaveState();
-  emscripten_glViewport(0, 0, FrameWidth, FrameHeight);
+  // The viewport becomes the picture, so the text's box in it needs no scaling of its own.
+  const FrameRect picture = PlaceCanvasFrame(*static_cast<ShellWindow*>(userData));
   emscripten_glDisable(GL_DEPTH_TEST);
   emscripten_glDisable(GL_BLEND);
   emscripten_glEnable(GL_SCISSOR_TEST);
-  FillOutlinedRect(0, 0, FrameWidth, FrameHeight, LoadingBackgroundColour);
+  FillOutlinedRect(picture, 0, 0, FrameWidth, FrameHeight, LoadingBackgroundColour);
   emscripten_glDisable(GL_SCISSOR_TEST);
   DrawText(LoadingTextX, LoadingTextY);
   emscripten_glDisable(GL_BLEND);
   emscripten_glEnable(GL_SCISSOR_TEST);
-  FillOutlinedRect(BarLeft, BarTop, BarRight, BarBottom, LoadingTroughColour);
-  FillOutlinedRect(BarLeft, BarTop, BarLeft + BarPixelsPerStep * progress, BarBottom, LoadingFillColour);
+  FillOutlinedRect(picture, BarLeft, BarTop, BarRight, BarBottom, LoadingTroughColour);
+  FillOutlinedRect(picture, BarLeft, BarTop, BarLeft + BarPixelsPerStep * progress, BarBottom, LoadingFillColour);
   RestoreState(saved);
   return 1;
 }

@@ -2,6 +2,7 @@
 #include "shell/web/shell_window.h"
 
 #include "platform/web/gl_layer.h"
+#include "shell/frame_placement.h"
 
 namespace {
 
@@ -40,6 +41,14 @@ int32_t CreateShellWindow(ShellWindow& shell) {
     shell.layerStarted = 1;
   }
   return 1;
+}
+
+const char* ShellWindowFailure(const ShellWindow& shell) { return shell.failure ? shell.failure : ""; }
+
+FrameRect PlaceCanvasFrame(const ShellWindow& shell) {
+  int width = 0, height = 0;
+  emscripten_webgl_get_drawing_buffer_size(shell.glContext, &width, &height);
+  return PlaceShowFrame(width, height);
 }
 
 void DestroyShellWindow(ShellWindow& shell) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "shell/frame_fit.h"
 #include "shell/shell.h"
 
 struct ShellWindow {
@@ -14,8 +15,12 @@ struct ShellWindow {
   const char* failure;                        // why the last failing step failed, else null
 };
 
-// Here the window is the page's canvas "#show", 1280 by 720 pixels whatever size the page
-// shows it at; fullscreen is the page's business (it must ask within the click), so
-// CreateShellWindow makes only the context and starts the layer, and keeps both when they
-// already exist. The loading screen is drawn with WebGL and the page shows it when the
-// script returns to the browser.
+// Here the window is the page's canvas "#show", whose drawing buffer the page keeps at its
+// CSS size times the device pixel ratio; fullscreen is the page's business (it must ask
+// within the click), so CreateShellWindow makes only the context and starts the layer, and
+// keeps both when they already exist. The loading screen is drawn with WebGL and the page
+// shows it when the script returns to the browser.
+
+// Before each frame: the frame scaled into the drawing buffer's current size, centred, the
+// rest black.
+FrameRect PlaceCanvasFrame(const ShellWindow& shell);

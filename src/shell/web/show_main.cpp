@@ -14,8 +14,8 @@
 #include "platform/web/gl_layer.h"
 #include "platform/web/page_audio.h"
 #include "platform/web/page_clock.h"
-#include "shell/gl_entry_points.h"
 #include "shell/scratch_arena.h"
+#include "shell/show_start.h"
 #include "shell/web/shell_window.h"
 #include "show/show.h"
 
@@ -28,16 +28,19 @@ bool stepped;
 uint32_t framesDrawn;
 uint64_t steppedSoundFrames;  // sound the stepped page has moved the device past
 
+TextLine failure;  // why the last entry that failed did, for WebShowFailure
+
 EM_BOOL DrawAnimationFrame(double, void*) {
   if (!running) return EM_FALSE;
+  PlaceCanvasFrame(shell);
   DrawShowFrame();
   framesDrawn += 1;
   return EM_TRUE;
 }
 
-const char* Fail(const char* reason) {
-  shell.failure = reason;
-  return reason;
+void Fail(const char* reason) {
+  failure = TextLine{};
+  AppendText(failure, reason);
 }
 
 }  // namespace
@@ -48,7 +51,10 @@ extern "C" {
 // loading screen, else 0 with the reason in WebShowFailure.
 EMSCRIPTEN_KEEPALIVE int32_t WebShowPrepare(int32_t fullscreen) {
   shell.fullscreen = fullscreen;
-  if (!CreateShellWindow(shell)) return 0;
+  if (!CreateShellWindow(shell)) {
+    Fail(ShellWindowFailure(shell));
+    return 0;
+  }
   DrawLoadingScreen(&shell, 0);
   return 1;
 }
@@ -57,19 +63,13 @@ EMSCRIPTEN_KEEPALIVE int32_t WebShowPrepare(int32_t fullscreen) {
 // drawn until WebShowStepTo. 1 when the show runs, else 0 with the reason.
 EMSCRIPTEN_KEEPALIVE int32_t WebShowStart(int32_t steppedShow) {
   if (running) return 1;
-  if (!shell.layerStarted && !CreateShellWindow(shell)) return 0;
-  if (!InitGlExtensions()) {
-    Fail("no memory for the scratch arena");
-    return 0;
-  }
   stepped = steppedShow != 0;
   if (stepped) HoldClockAt(0);  // loading takes no time on the virtual clock
   steppedSoundFrames = 0;
-  progress.userData = &shell;
-  progress.report = DrawLoadingScreen;
-  if (!StartShow(progress)) {
-    ReleaseScratchArena();
-    Fail("the song did not load");
+  // The canvas and its context usually exist from WebShowPrepare; the stepped page comes here first.
+  TextLine reason = {};
+  if (!StartShellShow(shell, progress, reason)) {
+    Fail(reason.text);
     return 0;
   }
   // Without sound the show runs silent at the first row, as the other shows do; a stepped
@@ -94,7 +94,7 @@ EMSCRIPTEN_KEEPALIVE void WebShowEnd() {
   ReleaseScratchArena();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* WebShowFailure() { return shell.failure ? shell.failure : ""; }
+EMSCRIPTEN_KEEPALIVE const char* WebShowFailure() { return failure.text; }
 
 EMSCRIPTEN_KEEPALIVE uint32_t WebShowFramesDrawn() { return framesDrawn; }
 
@@ -129,6 +129,7 @@ EMSCRIPTEN_KEEPALIVE int32_t WebShowStepTo(uint32_t frame, uint32_t fps) {
 EMSCRIPTEN_KEEPALIVE void WebShowDrawStep(int32_t whole) {
   if (!running || !stepped) return;
   SkipGlDraws(!whole);
+  PlaceCanvasFrame(shell);
   DrawShowFrame();
   SkipGlDraws(false);
   framesDrawn += 1;

@@ -108,6 +108,8 @@ int32_t CreateShellWindow(ShellWindow& shell) {
   return 1;
 }
 
+const char* ShellWindowFailure(const ShellWindow& shell) { return shell.failure; }
+
 void DestroyShellWindow(ShellWindow& shell) {
   if (shell.glContext) {
     wglMakeCurrent(nullptr, nullptr);

@@ -2,9 +2,9 @@
 // message loop that draws a frame on every pass, and the ordered tear-down. There is no C
 // runtime start-up, so nothing here may rely on static constructors. The exit code is 0 when
 // the viewer ends the show, 1 when it could not start, 2 for a refused command line.
-#include "shell/gl_entry_points.h"
 #include "shell/scratch_arena.h"
 #include "shell/show_options.h"
+#include "shell/show_start.h"
 #include "shell/win32/shell_window.h"
 #include "show/show.h"
 
@@ -24,43 +24,13 @@ void Tell(DWORD which, const char* text, UINT icon) {
   if (!WriteStandard(which, text, TextLength(text))) MessageBoxA(nullptr, text, "Quillmere", MB_OK | icon);
 }
 
-// Standard error only: the box itself says no more than "you have error".
+// Standard error too, for a viewer at a console; the box gives the same reason.
 void WriteReason(const char* reason) {
   TextLine line = {};
   AppendText(line, "quillmere: ");
   AppendText(line, reason);
   AppendText(line, "\n");
   WriteStandard(STD_ERROR_HANDLE, line.text, line.length);
-}
-
-// The lookup stops at the first name the driver lacks; a complete table means the heap refused.
-void DescribeGlFailure(TextLine& reason) {
-  const char* name = GlEntryPointNames;
-  for (int32_t index = 0; index < GlEntryPointCount; ++index) {
-    if (!GlEntryPoints[index]) {
-      AppendText(reason, "the GL driver does not offer ");
-      AppendText(reason, name);
-      return;
-    }
-    name += TextLength(name) + 1;
-  }
-  AppendText(reason, "no memory for the scratch arena");
-}
-
-int32_t StartShell(ShellWindow& shell, ProgressCallback& progress, TextLine& reason) {
-  if (!CreateShellWindow(shell)) {
-    AppendText(reason, shell.failure);
-    return 0;
-  }
-  if (!InitGlExtensions()) {
-    DescribeGlFailure(reason);
-    return 0;
-  }
-  progress.userData = &shell;
-  progress.report = DrawLoadingScreen;
-  if (StartShow(progress)) return 1;
-  AppendText(reason, "the song did not load");
-  return 0;
 }
 
 // Every queued message is handled before each frame, and the loop never waits for one.
@@ -127,10 +97,11 @@ extern "C" __attribute__((force_align_arg_pointer)) void __stdcall ShowMain() {
     shell.fullscreen = options.fullscreen;
 
   TextLine reason = {};
-  if (!StartShell(shell, progress, reason)) {
+  if (!StartShellShow(shell, progress, reason)) {
     DestroyShellWindow(shell);
     WriteReason(reason.text);
-    MessageBoxA(nullptr, "you have error", nullptr, MB_ICONWARNING);
+    // A program started from Explorer has no standard error: the box is where the reason is read.
+    MessageBoxA(nullptr, ErrorBoxText(reason.text).text, nullptr, MB_ICONWARNING);
     // A show that never ran must not report success to whatever started it.
     ExitProcess(ShowFailedExitCode);
   }
