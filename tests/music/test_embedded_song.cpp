@@ -3,13 +3,17 @@
 // the rows where the pictures flash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "support/song_builder.h"
 #include "compose/figures.h"
 #include "music/loader.h"
 #include "music/memory_file.h"
+#include "music/mixer_loops.h"
+#include "music/player.h"
 #include "music/playback.h"
 #include "music/song_file.h"
 
@@ -167,3 +171,30 @@ TEST(EmbeddedSong, FlashRowOnsetsComeFromTheDrums) {
 }
 
 }  // namespace
+
+// Every form of the inner loops this processor runs gives the same bytes through the
+// player, in any slicing, as the widest form does.
+TEST(EmbeddedSong, EveryInnerLoopFormRendersTheSameSong) {
+  Song* song = LoadEmbeddedSong();
+  ASSERT_NE(song, nullptr);
+  const int64_t frames = int64_t(20) * DefaultOutputRate;
+  const std::vector<int16_t> widest = RenderSong(song, frames);
+  const MixerLoops* forms[8];
+  const int32_t count = ListMixerLoops(forms, 8);
+  ASSERT_GE(count, 1);
+  for (int32_t f = 0; f < count; ++f) {
+    std::unique_ptr<Player> player(new Player());
+    InitPlayer(*player, PlayerSettings{});
+    UsePlayerMixerLoops(*player, forms[f]);
+    ASSERT_TRUE(StartPlayer(*player, song));
+    std::vector<int16_t> pcm(size_t(frames) * 2);
+    for (int64_t done = 0; done < frames;) {
+      const int32_t slice = int32_t(std::min<int64_t>(1000 + 37 * f, frames - done));
+      RenderFrames(*player, pcm.data() + done * 2, slice);
+      done += slice;
+    }
+    StopPlayer(*player);
+    EXPECT_TRUE(pcm == widest) << forms[f]->name;
+  }
+  FreeTestSong(song);
+}
