@@ -36,6 +36,7 @@ hex_awk='function hex(s,   i, n, c) {
 
 current=$(mktemp)
 trap 'rm -f "$current"' EXIT
+headers=$("$objdump" -p "$exe" | awk "$hex_awk"' $1 == "SizeOfHeaders" { print hex($2) }')
 {
   echo "file $(stat -c %s "$exe")"
   # Section name, size in memory, and whether the file holds its bytes (.bss does not).
@@ -45,10 +46,10 @@ trap 'rm -f "$current"' EXIT
 } >"$current"
 
 echo "== quillmere.exe: $(awk '$1 == "file" { print $2 }' "$current") bytes"
-awk '$1 != "file" {
+awk -v headers="$headers" '$1 != "file" {
        held = $3 ? int(($2 + 511) / 512) * 512 : 0
        printf "  %-9s %7d bytes, %6d in the file\n", $1, $2, held; total += held }
-     END { printf "  %-9s %7s        %6d in the file (headers 1024)\n", "sections", "", total }' "$current"
+     END { printf "  %-9s %7s        %6d in the file, and %d of headers\n", "sections", "", total, headers }' "$current"
 
 # Input sections of the map: a line " .name ADDR SIZE FILE" (or the name alone, the rest on
 # the next line), then the symbols it defines as "ADDR NAME". Output sections start in the
@@ -58,11 +59,12 @@ pieces=$(awk "$hex_awk"'
     if (pending && size > 0) {
       n = symbol != "" ? symbol : piece
       sub(/^\.text\$/, "", n)
-      printf "%s\t%d\t%s\t%s\n", out, size, file, n
+      key = piece; sub(/^\.text\$/, "", key); sub(/\..*/, "", key)
+      printf "%s\t%d\t%s\t%s\t%s\n", out, size, file, n, key
     }
     pending = 0
   }
-  function take(a, s, f) { size = hex(s); file = f; symbol = ""; pending = 1 }
+  function take(s, f) { size = hex(s); file = f; symbol = ""; pending = 1 }
   /^Linker script and memory map/ { inmap = 1; next }
   !inmap { next }
   /^\.[^ ]+/ { flush(); out = $1; next }
@@ -70,29 +72,49 @@ pieces=$(awk "$hex_awk"'
   /^ \*/ { flush(); next }
   /^ \.[^ ]+/ {
     flush(); piece = $1
-    if (NF >= 4 && $2 ~ /^0x/ && $3 ~ /^0x/) take($2, $3, $4); else waiting = 1
+    if (NF >= 4 && $2 ~ /^0x/ && $3 ~ /^0x/) take($3, $4); else waiting = 1
     next
   }
-  waiting && $1 ~ /^0x/ && $2 ~ /^0x/ { waiting = 0; take($1, $2, $3); next }
+  waiting && $1 ~ /^0x/ && $2 ~ /^0x/ { waiting = 0; take($2, $3); next }
   { waiting = 0 }
   pending && symbol == "" && $1 ~ /^0x/ && $2 !~ /^0x/ && $0 !~ /=|PROVIDE/ {
     line = $0; sub(/^ *0x[0-9a-fA-F]+ +/, "", line); symbol = line
   }
   END { flush() }' "$map")
 
+# Link-time optimisation compiles the program's own code into one new object; its functions
+# are given back to the objects that define them, by the function sections of the (fat)
+# objects in the project's archives that the map names. Inlined functions count in callers.
+origins=$(
+  sed -n 's/^LOAD //p' "$map" | grep -v '^/' | (
+    cd "$(dirname "$map")"
+    while read -r archive; do
+      if [ -f "$archive" ]; then
+        "$objdump" -h "$archive" 2>/dev/null | sed "s|^In archive .*|archive $(basename "$archive")|"
+      fi
+    done
+  ) | awk '$1 == "archive" { archive = $2; next }
+           / file format / { member = $1; sub(/:$/, "", member); next }
+           $2 ~ /^\.text\$/ { s = $2; sub(/^\.text\$/, "", s); sub(/\..*/, "", s)
+                              if (!(s in seen)) { seen[s] = 1; printf "%s\t%s(%s)\n", s, archive, member } }'
+)
+
 # Import pieces are named by their library, other pieces by library and member.
+attributed=$(awk -F'\t' 'NR == FNR { origin[$1] = $2; next }
+  { f = $3 == "dll" ? "(made by the linker)" : $3; sub(/.*\//, "", f)
+    if ($1 == ".idata") sub(/\(.*/, "", f)
+    if (f ~ /ltrans/) f = ($1 == ".text" && ($5 in origin)) ? origin[$5] : "(link-time code, " $1 ")"
+    print $0 "\t" f }' <(echo "$origins") - <<<"$pieces")
+
 echo
 echo "== largest objects (bytes in sections the file holds)"
-awk -F'\t' '$1 ~ /^\.(text|data|rdata|eh_frame|idata|reloc|tls|CRT)$/ {
-    f = $3 == "dll" ? "(made by the linker)" : $3; sub(/.*\//, "", f)
-    if ($1 == ".idata") sub(/\(.*/, "", f)
-    bytes[f] += $2; all += $2 }
-  END { for (f in bytes) printf "%7d  %s\n", bytes[f], f; printf "%7d  (all objects)\n", all }' <<<"$pieces" |
+awk -F'\t' '$1 ~ /^\.(text|data|rdata|eh_frame|idata|reloc|tls|CRT)$/ { bytes[$6] += $2; all += $2 }
+  END { for (f in bytes) printf "%7d  %s\n", bytes[f], f; printf "%7d  (all objects)\n", all }' <<<"$attributed" |
   sort -rn | head -n $((top + 1))
 
 echo
 echo "== largest functions (.text)"
-awk -F'\t' '$1 == ".text" { f = $3; sub(/.*\//, "", f); printf "%7d  %s  [%s]\n", $2, $4, f }' <<<"$pieces" |
+awk -F'\t' '$1 == ".text" { printf "%7d  %s  [%s]\n", $2, $4, $6 }' <<<"$attributed" |
   sort -rn | head -n "$top" | { command -v c++filt >/dev/null && c++filt || cat; }
 
 echo
