@@ -46,9 +46,10 @@ uint64_t DivideUnsigned(uint64_t dividend, uint64_t divisor, uint64_t& remainder
       remainder = uint32_t(dividend) % small;
       return uint32_t(dividend) / small;
     }
-    const uint32_t quotientHigh = dividendHigh / small;
+    // Most of the player's wide dividends (positions, distances) stay below divisor * 2^32.
+    const uint32_t quotientHigh = dividendHigh < small ? 0 : dividendHigh / small;
     uint32_t rest;
-    const uint32_t quotientLow = DivideLong(dividendHigh % small, uint32_t(dividend), small, rest);
+    const uint32_t quotientLow = DivideLong(dividendHigh - quotientHigh * small, uint32_t(dividend), small, rest);
     remainder = rest;
     return (uint64_t(quotientHigh) << 32) | quotientLow;
   }
