@@ -2,6 +2,7 @@
 #include "music/pitch.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -11,10 +12,30 @@ constexpr double AmigaPeriodScale = 13.375;   // period of table note 132
 constexpr int32_t LinearCentrePeriod = 4608;  // linear period that plays at 8363 Hz
 constexpr double LinearCentreFrequency = 8363.0;
 
+// 2 to the power x, our own rather than the C runtime's pow, which the Windows program would
+// otherwise carry (2.5 KB). 2^x is 2^n * e^(f ln 2) with n the integer below x and f in [0, 1);
+// the series of e^t to its 18th power leaves out less than 10^-20 there, and 2^0 is exactly 1.
+// Every period of the tables and every frequency comes out as with glibc's pow (Pitch tests).
+double PowerOfTwo(double x) {
+  if (x >= 1024.0) return HUGE_VAL;
+  if (x < -1022.0) return 0.0;  // below the normal doubles: far too slow or short to hear
+  int32_t n = int32_t(x);
+  if (double(n) > x) --n;
+  const double t = (x - double(n)) * 0.69314718055994530942;  // exact difference, times ln 2
+  double series = 1.0;
+  for (int32_t k = 18; k >= 1; --k) series = 1.0 + series * t / double(k);
+  // 2^n has exponent bits n + 1023 and no mantissa; series is below 2, so the product stays normal
+  // unless n is 1023, where it may exceed the largest double as pow would.
+  const uint64_t bits = uint64_t(n + 1023) << 52;
+  double scale;
+  std::memcpy(&scale, &bits, sizeof scale);
+  return series * scale;
+}
+
 // The untuned Amiga period of table note k, computed rather than looked up so that
 // any 8-bit note plus an arpeggio rise has a value.
 int32_t UntunedAmigaPeriod(int32_t k) {
-  return int32_t(std::pow(2.0, double(132 - k) * double(OneTwelfth)) * AmigaPeriodScale);
+  return int32_t(PowerOfTwo(double(132 - k) * double(OneTwelfth)) * AmigaPeriodScale);
 }
 
 }  // namespace
@@ -42,7 +63,7 @@ uint32_t PeriodFrequency(int32_t period, int32_t periodOffset, uint16_t songFlag
   if (songFlags & LinearFrequencyTable) {
     // A period driven far below 0 by fine slides would need more than 32 bits.
     int64_t exponentPeriods = (int64_t(LinearCentrePeriod) - period) + periodOffset;
-    double frequency = std::pow(2.0, double(exponentPeriods) * double(OneOver768)) * LinearCentreFrequency;
+    double frequency = PowerOfTwo(double(exponentPeriods) * double(OneOver768)) * LinearCentreFrequency;
     if (frequency >= 4294967295.0) return UINT32_MAX;
     return uint32_t(frequency);
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows show as a file: a 32-bit PE executable for i386 with a GUI subsystem, importing
-# only system DLLs and no C runtime start-up, at most 64 KiB with the song inside and no packer.
+# only system DLLs and no C runtime start-up, at most 56 KiB with the song inside and nothing
+# a packer does (its own sections, a section both writable and executable, other alignment).
 # Prints the size of each part.
 source "$(dirname "$0")/lib.sh"
 require_show windows
@@ -27,7 +28,13 @@ for startup in __getmainargs __wgetmainargs _initterm __set_app_type _cexit; do
   fi
 done
 
-# Only the sections a linker writes; packers add their own (UPX0, .aspack, ...) and a stub.
+grep -Eq "^FileAlignment[[:space:]]+0*200$" <<<"$headers" || fail "file alignment is not 512: $(grep ^FileAlignment <<<"$headers")"
+grep -q "NX_COMPAT" <<<"$headers" || fail "the no-execute flag is off"
+
+# Only the sections a linker writes; packers add their own (UPX0, .aspack, ...) and a stub,
+# and unpack into a section that is writable and executable at once.
+writable_code=$("$objdump" -h "$exe" | awk '$1 ~ /^[0-9]+$/ { name = $2; getline; if (/CODE/ && !/READONLY/) print name }')
+[ -z "$writable_code" ] || fail "section $writable_code is both writable and executable"
 sections=$("$objdump" -h "$exe" | awk '$1 ~ /^[0-9]+$/ { print $2, $3 }')
 while read -r name hex; do
   size=$((16#$hex))
@@ -40,6 +47,8 @@ done <<<"$sections"
 
 "$E2E_CHECK" embeds "$exe" "$QUILLMERE_SONG" || fail "the song is not carried"
 size=$(stat -c %s "$exe")
-echo "quillmere.exe: $size bytes of at most 65536"
-[ "$size" -le 65536 ] || fail "quillmere.exe is $size bytes, more than 64 KiB"
+# 56 KiB leaves 8 KiB of the 64 KiB an intro may weigh for what the show is still to gain; a
+# change that grows the program past it must make room first (tools/bench/exe_size.sh).
+echo "quillmere.exe: $size bytes of at most 57344"
+[ "$size" -le 57344 ] || fail "quillmere.exe is $size bytes, more than 56 KiB"
 echo "PASS: windows executable"

@@ -1,8 +1,10 @@
 // Note periods of both tables, and the frequency and mixer step of a period.
 #include <gtest/gtest.h>
 
-#include "support/song_builder.h"
+#include <cmath>
+
 #include "music/pitch.h"
+#include "support/song_builder.h"
 
 namespace {
 
@@ -99,6 +101,22 @@ TEST(Pitch, LinearFrequencyTooLargeFor32BitsSaturates) {
   EXPECT_EQ(voice.stepInteger, 97391);  // (2^32 - 1) / 44100
   // Just below the limit the result is still exact.
   EXPECT_LT(PeriodFrequency(-9000, 0, LinearFrequencyTable), UINT32_MAX);
+}
+
+// The player computes 2 to a power itself; every table period and every linear frequency a
+// song can reach must still be the one the C library's pow gives, so renders keep their bits.
+TEST(Pitch, PowersOfTwoAgreeWithTheLibrary) {
+  for (int32_t note = -16; note <= 300; ++note) {
+    const int32_t expected = int32_t(std::pow(2.0, double(132 - note) * double(1.0f / 12.0f)) * 13.375);
+    ASSERT_EQ(AmigaPeriod(note, 0), expected) << "note " << note;
+  }
+  // From far below the 100 Hz limit to past the 32-bit saturation; period 0 has no frequency.
+  for (int32_t rise = -12000; rise <= 16000; ++rise) {
+    if (rise == 4608) continue;
+    const double frequency = std::pow(2.0, double(rise) * double(1.0f / 768.0f)) * 8363.0;
+    const uint32_t expected = frequency >= 4294967295.0 ? UINT32_MAX : uint32_t(frequency);
+    ASSERT_EQ(PeriodFrequency(4608 - rise, 0, LinearFrequencyTable), expected) << "rise " << rise;
+  }
 }
 
 TEST(Pitch, SaturatedAddStaysInRange) {

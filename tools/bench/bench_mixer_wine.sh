@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The mixer's cost in the Windows build beside the Linux build's, in one run: bench_mixer
-# cross-built for i686 with the show's code generation (size-optimised, SSE2 arithmetic),
-# run under Wine in a private prefix, then the Linux bench_mixer; last, each build's
-# widest form for steady gains and the Windows figure over the Linux one.
+# cross-built for i686 with the show's code generation (size-optimised, SSE2 arithmetic, its
+# own 64-bit division helpers), run under Wine in a private prefix, then the Linux
+# bench_mixer; last, each build's widest form for steady gains and the Windows figure over
+# the Linux one.
 # Needs the Linux build (scripts/build.sh). Extra arguments go to both benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -13,6 +14,7 @@ mkdir -p "$out"
 music=$(ls src/music/*.cpp | grep -v memory_file.cpp)
 i686-w64-mingw32-g++ -std=c++17 -Os -msse2 -mfpmath=sse -fno-exceptions -fno-rtti -Wall -Wextra -Isrc \
   tools/bench/bench_mixer.cpp $music src/platform/win32/audio_output.cpp src/platform/win32/thread.cpp \
+  src/platform/win32/division_helpers.cpp \
   -static -lwinmm -o "$out/bench_mixer.exe"
 
 tmp=$(mktemp -d)
