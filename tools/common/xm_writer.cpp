@@ -70,8 +70,8 @@ void WriteSampleData(ByteWriter& out, const XmSample& sample) {
   }
 }
 
-void WriteInstrument(ByteWriter& out, const XmInstrument& instrument) {
-  const uint32_t headerSize = instrument.samples.empty() ? 29 : 263;
+void WriteInstrument(ByteWriter& out, const XmInstrument& instrument, uint32_t fullHeaderBytes) {
+  const uint32_t headerSize = instrument.samples.empty() ? 29 : std::max<uint32_t>(fullHeaderBytes, 241);
   size_t start = out.bytes.size();
   out.U32(headerSize);
   out.Text(instrument.name, 22);
@@ -135,6 +135,6 @@ std::vector<uint8_t> WriteXm(const XmSong& song) {
   out.U16(song.bpm);
   for (size_t i = 0; i < 256; ++i) out.U8(i < song.orders.size() ? song.orders[i] : 0);
   for (const XmPattern& pattern : song.patterns) WritePattern(out, pattern, song.channels);
-  for (const XmInstrument& instrument : song.instruments) WriteInstrument(out, instrument);
+  for (const XmInstrument& instrument : song.instruments) WriteInstrument(out, instrument, song.instrumentHeaderBytes);
   return out.bytes;
 }

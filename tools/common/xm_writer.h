@@ -49,6 +49,9 @@ struct XmSong {
   std::vector<uint8_t> orders;  // song length = orders.size()
   std::vector<XmPattern> patterns;
   std::vector<XmInstrument> instruments;
+  // The header of an instrument with samples: 263 bytes as trackers write it, or 241,
+  // which leaves out the reserved tail that no player reads.
+  uint32_t instrumentHeaderBytes = 263;
 };
 
 // The whole file. Patterns are packed; an all-empty pattern is written without data.

@@ -45,6 +45,8 @@ XmSong ComposeSong() {
   song.bpm = 140;
   song.flags = LinearFrequencyTable;
   song.restartPosition = 0;
+  // The carried song leaves out the instrument headers' reserved tails: 242 bytes of the program.
+  song.instrumentHeaderBytes = 241;
   // clang-format off
   song.orders = {
       IntroA,  IntroB,                                                      // 0-1 chains
