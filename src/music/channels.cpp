@@ -5,8 +5,6 @@
 
 #include "music/player.h"
 
-const Instrument EmptyInstrument = {};
-
 void ResetVoices(Player& player) {
   memset(player.voices, 0, sizeof(player.voices));
   for (int32_t v = 0; v < VoiceTableSize; ++v) {

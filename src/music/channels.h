@@ -104,8 +104,6 @@ struct Channel {
   int8_t finetune;  // of the note now playing: its sample's, or what E5x in its cell gave it
 };
 
-extern const Instrument EmptyInstrument;  // all zero; stands in for an instrument the song lacks
-
 struct Player;
 
 // What a start does to the tables before the first tick, and tests before theirs:

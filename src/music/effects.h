@@ -65,8 +65,8 @@ struct EffectContext {
   const Song* song;
   SongPosition* position;  // the player's
   Channel* channel;
-  const Instrument* instrument;  // never null: EmptyInstrument stands in
-  const Sample* sample;          // never null: EmptySample stands in
+  const Instrument* instrument;  // never null: the player's noInstrument stands in
+  const Sample* sample;          // never null: the player's noSample stands in
   PatternCell cell;              // the cell of the current row
   int32_t keptPeriod;            // period, volume and panning before the row's processing,
   int32_t keptVolume;            // which a note delay restores

@@ -240,15 +240,12 @@ bool SeekMemory(void* handle, int64_t position) {
 
 }  // namespace
 
-LoadResult LoadSongFromSource(const ByteSource& source, const LoadOptions& options) {
+LoadResult ReadSongFrom(const ByteSource& source, const LoadOptions& options) {
   LoadResult result = {nullptr, LoadSucceeded, "", 0};
   const bool customMemory = options.allocate != nullptr && options.release != nullptr;
   XmReader in = {&source, source.size < 0 ? 0 : source.size, 0, customMemory ? options.allocate : nullptr,
                  &result};
-  if (source.read == nullptr || source.seek == nullptr || !source.seek(source.handle, 0)) {
-    RefuseFile(in, LoadCannotOpen, "cannot open");
-    return result;
-  }
+  SeekTo(in, 0);
   Song* song = static_cast<Song*>(AllocateSongMemory(in, 1, sizeof(Song)));
   if (!song) {
     RefuseOutOfMemory(in);
@@ -262,6 +259,12 @@ LoadResult LoadSongFromSource(const ByteSource& source, const LoadOptions& optio
   }
   result.song = song;
   return result;
+}
+
+LoadResult LoadSongFromSource(const ByteSource& source, const LoadOptions& options) {
+  if (source.read == nullptr || source.seek == nullptr || !source.seek(source.handle, 0))
+    return {nullptr, LoadCannotOpen, "cannot open", 0};
+  return ReadSongFrom(source, options);
 }
 
 LoadResult LoadSongFromMemory(const void* data, size_t size, const LoadOptions& options) {

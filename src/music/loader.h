@@ -52,6 +52,9 @@ struct LoadResult {
 };
 
 LoadResult LoadSongFromSource(const ByteSource& source, const LoadOptions& options);
+// LoadSongFromSource for a source whose read and seek are known to be there and to work,
+// such as the installed file callbacks, which are all set or none.
+LoadResult ReadSongFrom(const ByteSource& source, const LoadOptions& options);
 LoadResult LoadSongFromMemory(const void* data, size_t size, const LoadOptions& options);
 
 // The text of one LoadNote bit ("the file ends early", ...), "" for any other value.

@@ -161,9 +161,6 @@ bool ReadInstruments(Song* song, XmReader& in) {
   song->instruments =
       static_cast<Instrument*>(AllocateSongMemory(in, size_t(song->instrumentCount), sizeof(Instrument)));
   if (!song->instruments) return RefuseOutOfMemory(in);
-  for (int32_t i = 0; i < song->instrumentCount; ++i) {
-    for (const Sample*& slot : song->instruments[i].samples) slot = &EmptySample;
-  }
   // Where the file ends among the instruments, the rest read as zero: instruments
   // without samples, samples without frames.
   for (int32_t i = 0; i < song->instrumentCount; ++i) {

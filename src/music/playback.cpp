@@ -21,7 +21,8 @@ static ThreadHandle mixingThread;
 
 static std::atomic<uint8_t> stopRequested;
 static std::atomic<uint8_t> renderingBlock;
-static std::atomic<uint8_t> threadDone{1};
+// Zero until a thread is started, so that the show's state needs no initialised data.
+static std::atomic<uint8_t> threadRunning;
 
 // The block the output is playing, followed from its 32-bit byte count. The count
 // wraps at 2^32, which is no multiple of the ring, so the position inside the ring
@@ -40,9 +41,9 @@ static int32_t PlayingBlock() {
 
 void RenderBlock() {
   RenderFrames(player, ringBuffer + writeBlock * RingBlockFrames * 2, RingBlockFrames);
-  const PlayerPosition position = GetPlayerPosition(player);
-  syncTable[writeBlock].order = uint8_t(position.order);
-  syncTable[writeBlock].row = uint8_t(position.row);
+  // The position of the block's last tick, as GetPlayerPosition gives it.
+  syncTable[writeBlock].order = uint8_t(player.runOrder);
+  syncTable[writeBlock].row = uint8_t(player.runRow);
   writeBlock += 1;
   if (writeBlock == RingBlockCount) writeBlock = 0;
 }
@@ -62,12 +63,12 @@ void RenderFinishedBlocks() {
 }
 
 int MixingThread() {
-  threadDone = 0;
+  threadRunning = 1;
   while (!stopRequested) {
     RenderFinishedBlocks();
     SleepMilliseconds(5);
   }
-  threadDone = 1;
+  threadRunning = 0;
   return 0;
 }
 
@@ -105,11 +106,11 @@ bool PlaySong(Song* song) {
   lastPlayedBytes = 0;
   ringPlayOffset = 0;
   stopRequested = 0;
-  // Cleared here rather than only by the thread, so that a StopSong right after this
-  // call waits for a thread that has not yet begun to run.
-  threadDone = 0;
+  // Set here rather than only by the thread, so that a StopSong right after this call
+  // waits for a thread that has not yet begun to run.
+  threadRunning = 1;
   mixingThread = StartPriorityThread(MixingThread);
-  if (!mixingThread) threadDone = 1;
+  if (!mixingThread) threadRunning = 0;
   return true;
 }
 
@@ -119,7 +120,7 @@ bool StopSong(Song* song) {
   while (renderingBlock) {
   }
   if (mixingThread) {
-    while (!threadDone) SleepMilliseconds(10);
+    while (threadRunning) SleepMilliseconds(10);
     ReleaseThread(mixingThread);
     mixingThread = nullptr;
   }
@@ -170,7 +171,7 @@ void SetShowTickHook(TickHook hook, void* user) {
 Song* LoadSong(const char* name) {
   SongFile* file = SongFileOpen(name);
   if (!file) return nullptr;
-  const LoadResult result = LoadSongFromSource(SongFileSource(file), LoadOptions{});
+  const LoadResult result = ReadSongFrom(SongFileSource(file), LoadOptions{});
   SongFileClose(file);
   return result.song;
 }

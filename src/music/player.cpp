@@ -2,6 +2,7 @@
 // frame by frame, with the position, the mutes and the passes kept along the way.
 #include "music/player.h"
 
+#include <climits>
 #include <cstring>
 
 #include "music/mixer.h"
@@ -111,16 +112,16 @@ void ResetPassTracking(Player& player) {
 }
 
 // Frames into out (null: only advanced), run by run.
-void HandOut(Player& player, int16_t* out, int64_t frames) {
+void HandOut(Player& player, int16_t* out, int32_t frames) {
   while (frames > 0) {
     if (player.runHandedOut == player.runFrames) RenderRun(player);
-    int64_t count = player.runFrames - player.runHandedOut;
+    int32_t count = player.runFrames - player.runHandedOut;
     if (count > frames) count = frames;
     if (out) {
       memcpy(out, player.pcm + player.runHandedOut * 2, size_t(count) * PlayerFrameBytes);
       out += count * 2;
     }
-    player.runHandedOut += int32_t(count);
+    player.runHandedOut += count;
     player.frames += count;
     frames -= count;
     if (player.runHandedOut == player.runFrames && player.pendingPassEnd >= 0) {
@@ -131,26 +132,8 @@ void HandOut(Player& player, int16_t* out, int64_t frames) {
   }
 }
 
-}  // namespace
-
-int32_t ClampOutputRate(int32_t rate) {
-  if (rate < LowestOutputRate) return LowestOutputRate;
-  return rate > HighestOutputRate ? HighestOutputRate : rate;
-}
-
-void InitPlayer(Player& player, const PlayerSettings& settings) {
-  player.settings = settings;
-  player.settings.outputRate = ClampOutputRate(settings.outputRate);
-  player.song = nullptr;
-  player.position = SongPosition{};
-  ResetChannelsAndVoices(player);
-  SetRampFrames(player, player.settings.outputRate * ReferenceRampFrames / ReferenceRate);
-  player.loops = WidestMixerLoops();
-  player.mutedChannels = 0;
-  player.silencedChannels = 0;
-  player.tickHook = nullptr;
-  player.tickHookUser = nullptr;
-  player.blockFrames = BlockFramesAt(player.settings.outputRate);
+// Back to frame 0 of a song not yet played: the clock, the run and the passes.
+void RestartClock(Player& player) {
   player.blockFramesLeft = player.blockFrames;
   player.runFrames = 0;
   player.runHandedOut = 0;
@@ -162,8 +145,27 @@ void InitPlayer(Player& player, const PlayerSettings& settings) {
   player.runTick = 0;
   player.passCount = 0;
   player.passEndFrame = 0;
-  player.dry = false;
+  player.silencedChannels = 0;
   ResetPassTracking(player);
+}
+
+}  // namespace
+
+int32_t ClampOutputRate(int32_t rate) {
+  if (rate < LowestOutputRate) return LowestOutputRate;
+  return rate > HighestOutputRate ? HighestOutputRate : rate;
+}
+
+void InitPlayer(Player& player, const PlayerSettings& settings) {
+  // Every field starts at zero (no song, no mutes, no hook) unless set below.
+  memset(static_cast<void*>(&player), 0, sizeof(Player));
+  player.settings = settings;
+  player.settings.outputRate = ClampOutputRate(settings.outputRate);
+  ResetVoices(player);
+  SetRampFrames(player, player.settings.outputRate * ReferenceRampFrames / ReferenceRate);
+  player.loops = WidestMixerLoops();
+  player.blockFrames = BlockFramesAt(player.settings.outputRate);
+  RestartClock(player);
 }
 
 bool StartPlayer(Player& player, const Song* song) {
@@ -173,26 +175,13 @@ bool StartPlayer(Player& player, const Song* song) {
   player.song = song;
   ResetChannelsAndVoices(player);
   ResetSongPosition(player);
-  player.silencedChannels = 0;
-  player.blockFramesLeft = player.blockFrames;
-  player.runFrames = 0;
-  player.runHandedOut = 0;
-  player.frames = 0;
-  player.originMilliseconds = 0;
-  player.originFrame = 0;
-  player.runOrder = 0;
-  player.runRow = 0;
-  player.runTick = 0;
-  player.passCount = 0;
-  player.passEndFrame = 0;
-  ResetPassTracking(player);
+  RestartClock(player);
   return true;
 }
 
 void StopPlayer(Player& player) {
   if (player.song) player.song->playerCount.fetch_sub(1);
   player.song = nullptr;
-  ResetChannelsAndVoices(player);
   player.runFrames = 0;
   player.runHandedOut = 0;
 }
@@ -208,7 +197,8 @@ int32_t RenderFrames(Player& player, int16_t* out, int32_t frames) {
 }
 
 void SkipFrames(Player& player, int64_t frames) {
-  if (player.song != nullptr && frames > 0) HandOut(player, nullptr, frames);
+  if (player.song == nullptr) return;
+  for (; frames > 0; frames -= INT32_MAX) HandOut(player, nullptr, frames < INT32_MAX ? int32_t(frames) : INT32_MAX);
 }
 
 PlayerPosition GetPlayerPosition(const Player& player) {

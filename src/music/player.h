@@ -67,6 +67,8 @@ struct Player {
   int32_t rampFrames;       // a volume ramp's length, outputRate * 128 / 44100 frames
   float rampFramesInverse;  // 1 / rampFrames
   const MixerLoops* loops;  // the form of the mixer's inner loops
+  Instrument noInstrument;  // all zero: stands in for an instrument the song lacks
+  Sample noSample;          // all zero: stands in for a sample the instrument lacks
   uint32_t mutedChannels;     // bit c: channel c is silent
   uint32_t silencedChannels;  // channels whose voices the last tick silenced
   TickHook tickHook;

@@ -48,12 +48,13 @@ const PatternCell* CurrentRowCells(const Song* song, const SongPosition& positio
 // treated as no note, so they neither start a sample nor index past the note map.
 bool IsPlayableNote(uint8_t note) { return note >= 1 && note <= NoteCount; }
 
-InstrumentChoice ChooseInstrument(const Song* song, const Channel& channel) {
+InstrumentChoice ChooseInstrument(const Player& player, const Channel& channel) {
+  const Song* song = player.song;
   if (song->instruments == nullptr || channel.instrumentIndex >= song->instrumentCount) {
-    return {&EmptyInstrument, &EmptySample};
+    return {&player.noInstrument, &player.noSample};
   }
   const Instrument& instrument = song->instruments[channel.instrumentIndex];
-  const Sample* sample = &EmptySample;
+  const Sample* sample = &player.noSample;
   if (channel.noteIndex < NoteCount) {
     const uint8_t number = instrument.noteSamples[channel.noteIndex];
     if (number < MaxSamplesPerInstrument && instrument.samples[number] != nullptr) {
@@ -134,7 +135,7 @@ void ProcessRowChannel(Player& player, Channel& channel, const PatternCell& cell
   const bool portamento = HoldsNoteBack(cell);
   if (cell.instrument != 0 && !portamento) channel.instrumentIndex = uint8_t(cell.instrument - 1);
   if (IsPlayableNote(cell.note) && !portamento) channel.noteIndex = uint8_t(cell.note - 1);
-  const InstrumentChoice choice = ChooseInstrument(song, channel);
+  const InstrumentChoice choice = ChooseInstrument(player, channel);
   EffectContext context = {&player,           song,          &player.position, &channel,
                            choice.instrument, choice.sample, cell,             channel.period,
                            channel.volume,    channel.panning, jumped};
@@ -162,7 +163,7 @@ void ProcessRowChannel(Player& player, Channel& channel, const PatternCell& cell
 
 void ProcessTickChannel(Player& player, Channel& channel, const PatternCell& cell) {
   const Song* song = player.song;
-  const InstrumentChoice choice = ChooseInstrument(song, channel);
+  const InstrumentChoice choice = ChooseInstrument(player, channel);
   EffectContext context = {&player,           song,          &player.position, &channel,
                            choice.instrument, choice.sample, cell,             channel.period,
                            channel.volume,    channel.panning, nullptr};

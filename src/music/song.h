@@ -69,7 +69,7 @@ struct Sample {
 
 struct Instrument {
   int32_t sampleCount;                         // 0..16
-  const Sample* samples[MaxSamplesPerInstrument];  // never null: spare slots point at EmptySample
+  const Sample* samples[MaxSamplesPerInstrument];  // sampleCount of them; null after
   uint8_t noteSamples[NoteCount];              // sample number per note
   EnvelopePoint volumeEnvelope[MaxEnvelopePoints];
   EnvelopePoint panningEnvelope[MaxEnvelopePoints];
@@ -123,6 +123,3 @@ struct Song {
   // the const song a player holds, so mutable.
   mutable std::atomic<int32_t> playerCount;
 };
-
-// Fills every instrument slot past sampleCount; belongs to no song and is never released.
-extern const Sample EmptySample;

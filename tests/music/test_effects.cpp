@@ -147,8 +147,8 @@ TEST(EffectSetFinetune, LeavesTheEmptySampleAlone) {
   ScopedSong s;
   s.Cell(0) = {NoteC4, 9, 0, EffectExtended, 0x5F};  // no instrument 9: the empty sample
   RunTicks(s.song, 6);
-  EXPECT_EQ(TestPlayer().channels[0].voice->sample, &EmptySample);
-  EXPECT_EQ(EmptySample.finetune, 0);
+  EXPECT_EQ(TestPlayer().channels[0].voice->sample, &TestPlayer().noSample);
+  EXPECT_EQ(TestPlayer().noSample.finetune, 0);
 }
 
 TEST(EffectSetFinetune, StaysWithTheNoteForArpeggioAndPortamento) {

@@ -195,7 +195,7 @@ TEST(LoaderTruncation, RefusesCutHeadersAndPatternsKeepsCutInstruments) {
     ASSERT_EQ(song->instrumentCount, 2) << c.name;
     const Instrument& second = song->instruments[1];
     EXPECT_EQ(second.sampleCount, 0) << c.name;
-    EXPECT_EQ(second.samples[0], &EmptySample) << c.name;
+    EXPECT_EQ(second.samples[0], nullptr) << c.name;
     const Instrument& first = song->instruments[0];
     if (c.size == firstData + 101) {
       // 101 bytes of a 16-bit sample: the 50 whole frames the file holds.

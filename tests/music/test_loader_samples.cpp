@@ -31,7 +31,7 @@ TEST(LoaderInstruments, SixteenSamplesLoadSeventeenRefuseTheFile) {
     const Instrument& instrument = song->instruments[1];
     ASSERT_EQ(instrument.sampleCount, 16);
     for (int j = 0; j < 16; ++j) {
-      EXPECT_NE(instrument.samples[j], &EmptySample);
+      EXPECT_NE(instrument.samples[j], nullptr);
       EXPECT_EQ(instrument.samples[j]->data[1], j) << j;
     }
     FreeTestSong(song);
@@ -78,8 +78,8 @@ TEST(LoaderInstruments, ReadsTheInstrumentFields) {
   EXPECT_EQ(instrument.vibratoDepth, 4);
   EXPECT_EQ(instrument.vibratoRate, 5);
   EXPECT_EQ(instrument.fadeout, 0x2002);
-  EXPECT_EQ(instrument.samples[2], &EmptySample);
-  EXPECT_EQ(instrument.samples[15], &EmptySample);
+  EXPECT_EQ(instrument.samples[2], nullptr);
+  EXPECT_EQ(instrument.samples[15], nullptr);
   FreeTestSong(song);
 }
 
@@ -94,7 +94,7 @@ TEST(LoaderInstruments, EmptyInstrumentsAndCountZero) {
   ASSERT_NE(song, nullptr) << LastLoadError();
   const Instrument& empty = song->instruments[0];
   EXPECT_EQ(empty.sampleCount, 0);
-  for (const Sample* slot : empty.samples) EXPECT_EQ(slot, &EmptySample);
+  for (const Sample* slot : empty.samples) EXPECT_EQ(slot, nullptr);
   const Instrument zero = {};
   EXPECT_EQ(
       memcmp(empty.noteSamples, zero.noteSamples, sizeof(Instrument) - offsetof(Instrument, noteSamples)), 0);

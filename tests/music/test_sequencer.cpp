@@ -199,7 +199,7 @@ TEST(Position, ResetStartsAtOrderZeroWithTheDefaults) {
   TestPosition().globalVolume = 3;
   TestPosition().patternDelayTicks = 6;
   TestPosition().tickSamplesLeft = 100;
-  TestPlayer().voices[200].sample = &EmptySample;
+  TestPlayer().voices[200].sample = &TestPlayer().noSample;
   TestPlayer().channels[1].volume = 50;
   TestPlayer().channels[5].volume = 50;
   StartSong(s.song);

@@ -119,7 +119,7 @@ TEST(InstrumentChoice, MissingInstrumentsAndSamplesFallBackToTheEmptySample) {
     StartSong(s.song);
     s.Cell(0) = {c.note, c.instrument, 0, 0, 0};
     SequencerTick(TestPlayer());
-    const Sample* expected = c.empty ? &EmptySample : s.song->instruments[1].samples[1];
+    const Sample* expected = c.empty ? &TestPlayer().noSample : s.song->instruments[1].samples[1];
     EXPECT_EQ(TestPlayer().channels[0].voice->sample, expected) << int(c.note) << " " << int(c.instrument);
   }
 }

@@ -88,7 +88,7 @@ Instrument& AddInstrument(Song* song, std::initializer_list<SampleShape> samples
     instrument.samples[instrument.sampleCount++] = CreateSample(shape);
   }
   for (int32_t s = instrument.sampleCount; s < MaxSamplesPerInstrument; ++s)
-    instrument.samples[s] = &EmptySample;
+    instrument.samples[s] = nullptr;
   song->instrumentCount = int16_t(count);
   return instrument;
 }
