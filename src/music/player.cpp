@@ -7,6 +7,7 @@
 #include "music/mixer.h"
 #include "music/pass.h"
 #include "music/sequencer.h"
+#include "music/tracker_rules.h"
 
 namespace {
 
@@ -173,6 +174,7 @@ bool StartPlayer(Player& player, const Song* song) {
   player.song = song;
   ResetChannelsAndVoices(player);
   ResetSongPosition(player);
+  player.fineFinetune = player.settings.rules == PlayerRules::Tracker && WriterKeepsFineFinetune(song);
   player.silencedChannels = 0;
   player.blockFramesLeft = player.blockFrames;
   player.runFrames = 0;

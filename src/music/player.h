@@ -21,11 +21,22 @@ constexpr int32_t PlayerFrameBytes = 4;  // 16-bit stereo, left then right
 constexpr int32_t BlockFramesAt(int32_t rate) { return (rate * 20 / 1000 + 3) & ~3; }
 constexpr int32_t MaxBlockFrames = BlockFramesAt(HighestOutputRate);
 
+// The rules a player plays a song by. Show: the show's own, which its song was written
+// for. Tracker: FastTracker 2's, as a musician heard the song in the tracker.
+enum class PlayerRules : uint8_t { Show, Tracker };
+
 // What a player is made with. New fields come last with a default that keeps the
 // player as it is, so a caller built against an older record still gets today's sound.
 struct PlayerSettings {
   int32_t outputRate = DefaultOutputRate;  // LowestOutputRate .. HighestOutputRate
+  // Show keeps today's sound for the callers in this tree; the library's own default
+  // will be DefaultRulesFor(song).
+  PlayerRules rules = PlayerRules::Show;
 };
+
+// The rules a song was written for: the show's for a module whose tracker field names
+// Quillmere, the tracker's for every other one (and for a null song).
+PlayerRules DefaultRulesFor(const Song* song);
 
 // Where a song is: the sequencer's clock and the song-wide values its effects change.
 struct SongPosition {
@@ -40,6 +51,7 @@ struct SongPosition {
   uint8_t globalVolumeSlideMemory;
   int32_t samplesPerTick;   // set by SetBpm
   int32_t tickSamplesLeft;  // frames still to render before the next tick
+  int32_t carriedBreakRow;  // tracker's rules: where the next pattern starts after a loop
 };
 
 // What the player reports after each pull, for the last frame it handed out.
@@ -91,6 +103,10 @@ struct Player {
   int64_t passEndFrame;
   int64_t pendingPassEnd;    // a pass end inside the run not yet handed out, or -1
   bool dry;                  // ticks without mixing: a pass measured, not heard
+
+  // Under the tracker's rules: notes keep the sample's finer finetune (modules from a
+  // writer that played them so; StartPlayer decides).
+  bool fineFinetune;
 };
 
 // A player's output rate within the range the player supports.

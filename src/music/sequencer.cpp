@@ -5,6 +5,7 @@
 #include "music/effects.h"
 #include "music/envelopes.h"
 #include "music/pitch.h"
+#include "music/tracker_rules.h"
 
 namespace {
 
@@ -13,11 +14,6 @@ constexpr float TempoBeatFactor = 0.4f;                 // single precision on p
 constexpr float TempoMillisecond = 0.001f;
 constexpr int32_t HighestBreakRow = 63;
 constexpr uint8_t SpeedBpmSplit = 32;  // effect F below this sets the speed
-
-struct InstrumentChoice {
-  const Instrument* instrument;
-  const Sample* sample;
-};
 
 // The channels that fit the channel table; a wider song keeps its row stride.
 int32_t PlayedChannels(const Song* song) {
@@ -42,25 +38,6 @@ const PatternCell* CurrentRowCells(const Song* song, const SongPosition& positio
   if (pattern == nullptr || pattern->cells == nullptr || song->channelCount <= 0) return nullptr;
   if (position.row < 0 || position.row >= pattern->rows) return nullptr;
   return pattern->cells + int64_t(position.row) * song->channelCount;
-}
-
-// A cell note that is a playable note; 97..254 never come from a valid file and are
-// treated as no note, so they neither start a sample nor index past the note map.
-bool IsPlayableNote(uint8_t note) { return note >= 1 && note <= NoteCount; }
-
-InstrumentChoice ChooseInstrument(const Song* song, const Channel& channel) {
-  if (song->instruments == nullptr || channel.instrumentIndex >= song->instrumentCount) {
-    return {&EmptyInstrument, &EmptySample};
-  }
-  const Instrument& instrument = song->instruments[channel.instrumentIndex];
-  const Sample* sample = &EmptySample;
-  if (channel.noteIndex < NoteCount) {
-    const uint8_t number = instrument.noteSamples[channel.noteIndex];
-    if (number < MaxSamplesPerInstrument && instrument.samples[number] != nullptr) {
-      sample = instrument.samples[number];
-    }
-  }
-  return {&instrument, sample};
 }
 
 // Ticks the row will last: the speed and pattern delay that its cells set, in channel
@@ -210,6 +187,14 @@ Voice* HandOverVoice(Player& player, Channel& channel) {
   return channel.voice;
 }
 
+void SideTargets(const Player& player, Voice& voice) {
+  if (player.settings.rules == PlayerRules::Tracker) {
+    SetSideTargetsSquareRoot(voice, voice.panning, voice.volume);
+  } else {
+    SetSideTargets(voice, voice.panning, voice.volume);
+  }
+}
+
 void StartSample(Voice& voice, const Sample* sample) {
   voice.sample = sample;
   if (voice.startOffset >= uint64_t(sample->loopStart) + sample->loopLength) voice.startOffset = 0;
@@ -223,6 +208,25 @@ void StartSample(Voice& voice, const Sample* sample) {
 }
 
 }  // namespace
+
+// A cell note that is a playable note; 97..254 never come from a valid file and are
+// treated as no note, so they neither start a sample nor index past the note map.
+bool IsPlayableNote(uint8_t note) { return note >= 1 && note <= NoteCount; }
+
+InstrumentChoice ChooseInstrument(const Song* song, const Channel& channel) {
+  if (song->instruments == nullptr || channel.instrumentIndex >= song->instrumentCount) {
+    return {&EmptyInstrument, &EmptySample};
+  }
+  const Instrument& instrument = song->instruments[channel.instrumentIndex];
+  const Sample* sample = &EmptySample;
+  if (channel.noteIndex < NoteCount) {
+    const uint8_t number = instrument.noteSamples[channel.noteIndex];
+    if (number < MaxSamplesPerInstrument && instrument.samples[number] != nullptr) {
+      sample = instrument.samples[number];
+    }
+  }
+  return {&instrument, sample};
+}
 
 void SetSideTargets(Voice& voice, int32_t panning, int32_t volume) {
   voice.targetLeft = int32_t(int64_t(255 - panning) * volume / 255);
@@ -254,6 +258,10 @@ void SequencerTick(Player& player) {
         position.nextOrder = position.order + 1;
         if (position.nextOrder >= song->songLength) position.nextOrder = OrderAfterEnd(song);
         position.nextRow = 0;
+        if (player.settings.rules == PlayerRules::Tracker) {
+          position.nextRow = position.carriedBreakRow;
+          position.carriedBreakRow = 0;
+        }
       }
     }
   } else {
@@ -274,15 +282,28 @@ void ProcessRow(Player& player) {
   if (cells == nullptr) return;
   const int32_t channels = PlayedChannels(player.song);
   const int32_t rowTicks = RowTicks(player.position, cells, channels);
-  for (int32_t c = 0; c < channels; ++c)
-    ProcessRowChannel(player, player.channels[c], cells[c], rowTicks, &jumped);
+  const bool tracker = player.settings.rules == PlayerRules::Tracker;
+  for (int32_t c = 0; c < channels; ++c) {
+    if (tracker) {
+      TrackerRowChannel(player, player.channels[c], cells[c], &jumped);
+    } else {
+      ProcessRowChannel(player, player.channels[c], cells[c], rowTicks, &jumped);
+    }
+  }
 }
 
 void ProcessTick(Player& player) {
   const PatternCell* cells = CurrentRowCells(player.song, player.position);
   if (cells == nullptr) return;
   const int32_t channels = PlayedChannels(player.song);
-  for (int32_t c = 0; c < channels; ++c) ProcessTickChannel(player, player.channels[c], cells[c]);
+  const bool tracker = player.settings.rules == PlayerRules::Tracker;
+  for (int32_t c = 0; c < channels; ++c) {
+    if (tracker) {
+      TrackerTickChannel(player, player.channels[c], cells[c]);
+    } else {
+      ProcessTickChannel(player, player.channels[c], cells[c]);
+    }
+  }
 }
 
 void UpdateVoice(Player& player, Channel& channel, const Sample* sample) {
@@ -291,16 +312,17 @@ void UpdateVoice(Player& player, Channel& channel, const Sample* sample) {
   if (channel.updateFlags & UpdateTrigger) {
     voice = HandOverVoice(player, channel);
     StartSample(*voice, sample);
+    if (channel.updateFlags & UpdateStop) voice->sample = nullptr;
   }
   if (channel.updateFlags & UpdateVolume) {
     double level = double(channel.volume + channel.volumeOffset) * channel.envelopeVolume *
                    channel.fadeoutVolume * player.position.globalVolume * double(VolumeScale);
     voice->volume = int32_t(level);
-    SetSideTargets(*voice, voice->panning, voice->volume);
+    SideTargets(player, *voice);
   }
   if (channel.updateFlags & UpdatePanning) {
     voice->panning = EnvelopedPanning(channel);
-    SetSideTargets(*voice, voice->panning, voice->volume);
+    SideTargets(player, *voice);
   }
   if (channel.updateFlags & UpdatePitch)
     SetVoiceStep(*voice, channel.period, channel.periodOffset, player.song->songFlags, player.settings.outputRate);
