@@ -34,7 +34,8 @@ const Channel& Ch(int32_t c) { return TestPlayer().channels[c]; }
 int32_t Pitch() { return Ch(0).period + Ch(0).periodOffset; }
 int32_t OutVolume() { return Ch(0).volume + Ch(0).volumeOffset; }
 int32_t Level() { return Ch(0).voice->volume; }
-int32_t Level1() { return Ch(1).voice->volume; }
+// Channel 0's level in the thousands, channel 1's below.
+int32_t LevelsOfBoth() { return Ch(0).voice->volume * 1000 + Ch(1).voice->volume; }
 int32_t Panning() { return Ch(0).voice->panning; }
 int32_t Triggered() { return (Ch(0).updateFlags & UpdateTrigger) != 0; }
 int32_t Sounding() { return Ch(0).voice->sample != nullptr; }
@@ -50,6 +51,14 @@ SampleShape SampleWith(uint8_t volume, int32_t panning = 128, int8_t relativeNot
   shape.panning = panning;
   shape.relativeNote = relativeNote;
   return shape;
+}
+
+// A panning envelope from the far left at tick 0 to the far right at tick 96.
+void GivePanningRamp(Instrument& instrument) {
+  instrument.panningEnvelope[0] = {0, 0};
+  instrument.panningEnvelope[1] = {96, 64};
+  instrument.panningPointCount = 2;
+  instrument.panningEnvelopeFlags = EnvelopeOn;
 }
 
 void SetSpeed(ScopedSong& s, int16_t speed) {
@@ -274,6 +283,13 @@ TEST_F(TrackerRules, InstrumentNumbersAndSampleOffset) {
 
 TEST_F(TrackerRules, PortamentoArpeggioAndFinetune) {
   const TickCase cases[] = {
+      {"B16 portamento with an instrument number aims by the playing sample", 1,
+       [](ScopedSong& s) {
+         AddInstrument(s.song, {SampleWith(64, 128, 12)});
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+         s.Cell(1) = {NoteC5, 2, 0, EffectTonePorta, 0xFF};
+       },
+       6, Pitch, {4608, 3840, 3840}},
       {"B19 after reaching its target a portamento clamps back at once", 1,
        [](ScopedSong& s) {
          s.Cell(0) = {NoteB3, 1, 0, 0, 0};
@@ -360,6 +376,24 @@ TEST_F(TrackerRules, VibratoTremoloAndTremor) {
        12, Pitch, {4632, 4632, 4632, 4632, 4632, 4632}},
       // Speed 4, depth 8 from volume 32: phases 0, 4, 8, 12, 16 give 0, 97, 181, 236, 255,
       // so +0, +12, +22, +29, +31; the row after keeps 63 until a slide works from 32.
+      // Bx then 482 in one cell: both advance the phase by 8, the effect's depth 2 wins:
+      // the effect reads phases 8, 24, -24, -8, 8, each |sin| 181, (2 * 181) >> 5 = 8.
+      {"B29 volume-column and effect vibrato: double speed, the effect's depth", 1,
+       [](ScopedSong& s) {
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+         s.Cell(1) = {0, 0, 0xB4, EffectVibrato, 0x82};
+       },
+       6, Pitch, {4608, 4600, 4600, 4616, 4616, 4600}},
+      // The vibrato phase is at -24 after 480; ramp phases 0..4 read 255, 247, 239, 231,
+      // 223, times depth 4 >> 6: +15, +15, +14, +14, +13 on volume 32.
+      {"B31 the tremolo ramp takes its direction from the vibrato phase", 1,
+       [](ScopedSong& s) {
+         s.FirstSample().volume = 32;
+         s.Cell(0) = {NoteC4, 1, 0, EffectExtended, 0x71};
+         s.Cell(1) = {0, 0, 0, EffectVibrato, 0x80};
+         s.Cell(2) = {0, 0, 0, EffectTremolo, 0x14};
+       },
+       12, OutVolume, {32, 47, 47, 46, 46, 45}},
       {"B30 tremolo's output stays; a slide then works from the base", 1,
        [](ScopedSong& s) {
          s.FirstSample().volume = 32;
@@ -449,26 +483,16 @@ TEST_F(TrackerRules, VolumeColumnAndMemories) {
 TEST_F(TrackerRules, GlobalVolumePanLawAndEnvelopePosition) {
   const TickCase cases[] = {
       // Gxx in channel 1: channel 1 hears it on the same tick, channel 0 from the next.
-      {"B45 Gxx reaches the channels to its left a tick later (left)", 2,
+      {"B45 Gxx reaches the channels to its left a tick later", 2,
        [](ScopedSong& s) {
          s.Cell(0, 0) = {NoteC4, 1, 0, 0, 0};
          s.Cell(0, 1) = {NoteC4, 1, 0, EffectGlobalVolume, 0x20};
        },
-       0, Level, {127, 63}},
-      {"B45 Gxx reaches the channels to its left a tick later (right)", 2,
-       [](ScopedSong& s) {
-         s.Cell(0, 0) = {NoteC4, 1, 0, 0, 0};
-         s.Cell(0, 1) = {NoteC4, 1, 0, EffectGlobalVolume, 0x20};
-       },
-       0, Level1, {63, 63}},
+       0, LevelsOfBoth, {127063, 63063}},
       // Panning envelope (0,0)..(96,64): 43690 a tick in 16.16; tick 6 gives 3, tick 48 31.
       {"B47 Lxx leaves the panning envelope alone without volume sustain", 1,
        [](ScopedSong& s) {
-         Instrument& instrument = s.song->instruments[0];
-         instrument.panningEnvelope[0] = {0, 0};
-         instrument.panningEnvelope[1] = {96, 64};
-         instrument.panningPointCount = 2;
-         instrument.panningEnvelopeFlags = EnvelopeOn;
+         GivePanningRamp(s.song->instruments[0]);
          s.Cell(0) = {NoteC4, 1, 0, 0, 0};
          s.Cell(1) = {0, 0, 0, EffectEnvelopePosition, 0x30};
        },
@@ -476,10 +500,7 @@ TEST_F(TrackerRules, GlobalVolumePanLawAndEnvelopePosition) {
       {"B47 Lxx moves the panning envelope when the volume one has a sustain", 1,
        [](ScopedSong& s) {
          Instrument& instrument = s.song->instruments[0];
-         instrument.panningEnvelope[0] = {0, 0};
-         instrument.panningEnvelope[1] = {96, 64};
-         instrument.panningPointCount = 2;
-         instrument.panningEnvelopeFlags = EnvelopeOn;
+         GivePanningRamp(instrument);
          instrument.volumeEnvelope[0] = {0, 64};
          instrument.volumeEnvelope[1] = {200, 64};
          instrument.volumePointCount = 2;
