@@ -7,7 +7,6 @@
 #include "music/mixer.h"
 #include "music/pass.h"
 #include "music/sequencer.h"
-#include "music/tracker_rules.h"
 
 namespace {
 
@@ -140,7 +139,14 @@ int32_t ClampOutputRate(int32_t rate) {
 }
 
 void InitPlayer(Player& player, const PlayerSettings& settings) {
+  InitShowPlayer(player, settings);
+  if (settings.rules == PlayerRules::Tracker) player.rules = &TrackerRuleSet;
+}
+
+void InitShowPlayer(Player& player, const PlayerSettings& settings) {
   player.settings = settings;
+  player.settings.rules = PlayerRules::Show;
+  player.rules = &ShowRuleSet;
   player.settings.outputRate = ClampOutputRate(settings.outputRate);
   player.song = nullptr;
   player.position = SongPosition{};
@@ -174,7 +180,8 @@ bool StartPlayer(Player& player, const Song* song) {
   player.song = song;
   ResetChannelsAndVoices(player);
   ResetSongPosition(player);
-  player.fineFinetune = player.settings.rules == PlayerRules::Tracker && WriterKeepsFineFinetune(song);
+  player.fineFinetune = false;
+  if (player.rules->start != nullptr) player.rules->start(player);
   player.silencedChannels = 0;
   player.blockFramesLeft = player.blockFrames;
   player.runFrames = 0;

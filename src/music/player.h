@@ -68,10 +68,25 @@ struct PlayerPosition {
 // Called after every tick, before the mixer plays it; tests and tools only.
 using TickHook = void (*)(struct Player& player, void* user);
 
+// The steps a rule set gives the sequencer: one channel's row start (first repetition
+// only) and later ticks, the pan law, and what a start does beyond the common reset.
+// Reached through the player, so a program that makes only players with the show's
+// rules (InitShowPlayer) links none of the tracker's.
+struct PlayerRuleSet {
+  void (*rowChannel)(struct Player& player, struct Channel& channel, const PatternCell& cell, int32_t rowTicks,
+                     bool* jumped);
+  void (*tickChannel)(struct Player& player, struct Channel& channel, const PatternCell& cell);
+  void (*sideTargets)(struct Voice& voice, int32_t panning, int32_t volume);
+  void (*start)(struct Player& player);  // null: nothing more
+};
+extern const PlayerRuleSet ShowRuleSet;     // sequencer.cpp
+extern const PlayerRuleSet TrackerRuleSet;  // tracker_channel.cpp
+
 constexpr int32_t VisitedRowWords = 256 * 256 / 32;  // one bit per order and row
 
 struct Player {
   PlayerSettings settings;
+  const PlayerRuleSet* rules;  // the steps of settings.rules
   const Song* song;  // null until StartPlayer
   SongPosition position;
   Channel channels[ChannelTableSize];
@@ -116,6 +131,9 @@ int32_t ClampOutputRate(int32_t rate);
 // large (about 100 KB): keep it static or on the heap. Never copy a started player:
 // its channels point into its own voice table.
 void InitPlayer(Player& player, const PlayerSettings& settings);
+// InitPlayer with the show's rules whatever settings.rules says: the show's own
+// programs call this, so that they carry no code of the tracker's rules.
+void InitShowPlayer(Player& player, const PlayerSettings& settings);
 // Starts song (or restarts it) at row 0 of order 0, from silence, with the song's start
 // speed, BPM and global volume; mutes are kept. False, with nothing started, for a null
 // song; a song of no orders starts and plays silence. SeekToOrder before the first pull

@@ -5,7 +5,6 @@
 #include "music/effects.h"
 #include "music/envelopes.h"
 #include "music/pitch.h"
-#include "music/tracker_rules.h"
 
 namespace {
 
@@ -187,14 +186,6 @@ Voice* HandOverVoice(Player& player, Channel& channel) {
   return channel.voice;
 }
 
-void SideTargets(const Player& player, Voice& voice) {
-  if (player.settings.rules == PlayerRules::Tracker) {
-    SetSideTargetsSquareRoot(voice, voice.panning, voice.volume);
-  } else {
-    SetSideTargets(voice, voice.panning, voice.volume);
-  }
-}
-
 void StartSample(Voice& voice, const Sample* sample) {
   voice.sample = sample;
   if (voice.startOffset >= uint64_t(sample->loopStart) + sample->loopLength) voice.startOffset = 0;
@@ -228,6 +219,8 @@ InstrumentChoice ChooseInstrument(const Song* song, const Channel& channel) {
   return {&instrument, sample};
 }
 
+const PlayerRuleSet ShowRuleSet = {ProcessRowChannel, ProcessTickChannel, SetSideTargets, nullptr};
+
 void SetSideTargets(Voice& voice, int32_t panning, int32_t volume) {
   voice.targetLeft = int32_t(int64_t(255 - panning) * volume / 255);
   voice.targetRight = int32_t(int64_t(panning) * volume / 255);
@@ -257,11 +250,9 @@ void SequencerTick(Player& player) {
       if (position.nextRow >= CurrentPatternRows(song, position)) {
         position.nextOrder = position.order + 1;
         if (position.nextOrder >= song->songLength) position.nextOrder = OrderAfterEnd(song);
-        position.nextRow = 0;
-        if (player.settings.rules == PlayerRules::Tracker) {
-          position.nextRow = position.carriedBreakRow;
-          position.carriedBreakRow = 0;
-        }
+        // Only the tracker's pattern loop leaves a row here; it is 0 otherwise.
+        position.nextRow = position.carriedBreakRow;
+        position.carriedBreakRow = 0;
       }
     }
   } else {
@@ -282,28 +273,14 @@ void ProcessRow(Player& player) {
   if (cells == nullptr) return;
   const int32_t channels = PlayedChannels(player.song);
   const int32_t rowTicks = RowTicks(player.position, cells, channels);
-  const bool tracker = player.settings.rules == PlayerRules::Tracker;
-  for (int32_t c = 0; c < channels; ++c) {
-    if (tracker) {
-      TrackerRowChannel(player, player.channels[c], cells[c], &jumped);
-    } else {
-      ProcessRowChannel(player, player.channels[c], cells[c], rowTicks, &jumped);
-    }
-  }
+  for (int32_t c = 0; c < channels; ++c) player.rules->rowChannel(player, player.channels[c], cells[c], rowTicks, &jumped);
 }
 
 void ProcessTick(Player& player) {
   const PatternCell* cells = CurrentRowCells(player.song, player.position);
   if (cells == nullptr) return;
   const int32_t channels = PlayedChannels(player.song);
-  const bool tracker = player.settings.rules == PlayerRules::Tracker;
-  for (int32_t c = 0; c < channels; ++c) {
-    if (tracker) {
-      TrackerTickChannel(player, player.channels[c], cells[c]);
-    } else {
-      ProcessTickChannel(player, player.channels[c], cells[c]);
-    }
-  }
+  for (int32_t c = 0; c < channels; ++c) player.rules->tickChannel(player, player.channels[c], cells[c]);
 }
 
 void UpdateVoice(Player& player, Channel& channel, const Sample* sample) {
@@ -318,11 +295,11 @@ void UpdateVoice(Player& player, Channel& channel, const Sample* sample) {
     double level = double(channel.volume + channel.volumeOffset) * channel.envelopeVolume *
                    channel.fadeoutVolume * player.position.globalVolume * double(VolumeScale);
     voice->volume = int32_t(level);
-    SideTargets(player, *voice);
+    player.rules->sideTargets(*voice, voice->panning, voice->volume);
   }
   if (channel.updateFlags & UpdatePanning) {
     voice->panning = EnvelopedPanning(channel);
-    SideTargets(player, *voice);
+    player.rules->sideTargets(*voice, voice->panning, voice->volume);
   }
   if (channel.updateFlags & UpdatePitch)
     SetVoiceStep(*voice, channel.period, channel.periodOffset, player.song->songFlags, player.settings.outputRate);

@@ -180,7 +180,13 @@ void TrackerKeyOff(Channel& channel, const Instrument& instrument) {
   channel.updateFlags |= UpdateVolume;
 }
 
-void TrackerRowChannel(Player& player, Channel& channel, const PatternCell& cell, bool* jumped) {
+const PlayerRuleSet TrackerRuleSet = {TrackerRowChannel, TrackerTickChannel, SetSideTargetsSquareRoot,
+                                       StartTrackerSong};
+
+void StartTrackerSong(Player& player) { player.fineFinetune = WriterKeepsFineFinetune(player.song); }
+
+// The row's length does not matter here: key-offs and delays count within a repetition.
+void TrackerRowChannel(Player& player, Channel& channel, const PatternCell& cell, int32_t, bool* jumped) {
   channel.updateFlags = 0;
   RestoreOutputPeriod(channel, cell);
   channel.periodOffset = channel.heldPeriodOffset;

@@ -13,12 +13,14 @@
 
 enum PortaDirection : uint8_t { PortaNone = 0, PortaDownward = 1, PortaUpward = 2 };
 
+// What a start does under the tracker's rules: follows the module's writer.
+void StartTrackerSong(Player& player);
 // True for a module whose writer kept the sample's finer finetune: OpenMPT before
 // 1.22.07, by the tracker field ("OpenMPT 1.20" without a sub-version counts as 1.20.00).
 bool WriterKeepsFineFinetune(const Song* song);
 
 // The first tick of a row (first repetition only) and every later tick, for one channel.
-void TrackerRowChannel(Player& player, Channel& channel, const PatternCell& cell, bool* jumped);
+void TrackerRowChannel(Player& player, Channel& channel, const PatternCell& cell, int32_t rowTicks, bool* jumped);
 void TrackerTickChannel(Player& player, Channel& channel, const PatternCell& cell);
 
 // Effect and volume columns under the tracker's rules (tracker_effects.cpp,

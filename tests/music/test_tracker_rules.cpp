@@ -26,8 +26,12 @@ uint8_t SetVolumeColumn(int32_t volume) { return uint8_t(0x10 + volume); }
 
 class TrackerRules : public ::testing::Test {
  protected:
-  void SetUp() override { TestPlayer().settings.rules = PlayerRules::Tracker; }
-  void TearDown() override { TestPlayer().settings.rules = PlayerRules::Show; }
+  void SetUp() override {
+    PlayerSettings settings;
+    settings.rules = PlayerRules::Tracker;
+    InitPlayer(TestPlayer(), settings);
+  }
+  void TearDown() override { InitPlayer(TestPlayer(), PlayerSettings{}); }
 };
 
 const Channel& Ch(int32_t c) { return TestPlayer().channels[c]; }
