@@ -118,6 +118,8 @@ struct Channel {
   uint8_t fineVolumeUpMemory;
   uint8_t fineVolumeDownMemory;
   uint8_t globalSlideMemory;  // Hxy's memory belongs to the channel
+  uint8_t panningSustainHeld;    // the panning envelope waited at its sustain point last tick
+  uint8_t panningSustainLocked;  // ... when the key-off came: it never lets go
 };
 
 extern const Instrument EmptyInstrument;  // all zero; stands in for an instrument the song lacks

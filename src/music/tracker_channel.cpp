@@ -36,6 +36,8 @@ void RestartInstrument(Channel& channel, const Instrument& instrument) {
   channel.tremorOnPhase = 0;
   channel.tremorCountdown = 0;
   channel.retrigCount = 0;
+  channel.panningSustainHeld = 0;
+  channel.panningSustainLocked = 0;
 }
 
 // A real note start: the selected instrument's sample for the note, from frame 0. A
@@ -126,8 +128,15 @@ void TakeCell(Player& player, Channel& channel, const PatternCell& cell) {
 void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument) {
   if ((instrument.volumeEnvelopeFlags & EnvelopeOn) && !channel.volumeEnvelopeDone)
     StepEnvelope(VolumeEnvelopeOf(instrument), VolumeCursorOf(channel), channel, UpdateVolume);
-  if ((instrument.panningEnvelopeFlags & EnvelopeOn) && !channel.panningEnvelopeDone)
+  if ((instrument.panningEnvelopeFlags & EnvelopeOn) && !channel.panningEnvelopeDone &&
+      !channel.panningSustainLocked) {
+    const int32_t tick = channel.panningEnvelopeTick;
     StepEnvelope(PanningEnvelopeOf(instrument), PanningCursorOf(channel), channel, UpdatePanning);
+    // A step that holds at the sustain point leaves the envelope's tick where it was.
+    channel.panningSustainHeld = (instrument.panningEnvelopeFlags & EnvelopeSustain) &&
+                                 channel.panningEnvelopePoint == instrument.panningSustainPoint &&
+                                 channel.panningEnvelopeTick == tick;
+  }
   if (channel.keyOff) {
     const int32_t level = channel.fadeoutVolume - channel.fadeoutSpeed;
     channel.fadeoutVolume = level < 0 ? 0 : level;
@@ -171,7 +180,10 @@ void StartDelayedCell(Player& player, Channel& channel, const PatternCell& cell)
 
 }  // namespace
 
+// FastTracker 2 moves the panning envelope back for the release only when that envelope is
+// off (an inverted test): one already waiting at its sustain point stays there for good.
 void TrackerKeyOff(Channel& channel, const Instrument& instrument) {
+  if (!channel.keyOff && channel.panningSustainHeld) channel.panningSustainLocked = 1;
   channel.keyOff = 1;
   if (!(instrument.volumeEnvelopeFlags & EnvelopeOn)) {
     channel.volume = 0;

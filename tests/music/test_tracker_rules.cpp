@@ -65,6 +65,16 @@ void GivePanningRamp(Instrument& instrument) {
   instrument.panningEnvelopeFlags = EnvelopeOn;
 }
 
+// A panning envelope that rises to the far right at tick 4, holds there, and falls back.
+void GivePanningPeak(Instrument& instrument) {
+  instrument.panningEnvelope[0] = {0, 0};
+  instrument.panningEnvelope[1] = {4, 64};
+  instrument.panningEnvelope[2] = {8, 0};
+  instrument.panningPointCount = 3;
+  instrument.panningEnvelopeFlags = EnvelopeOn | EnvelopeSustain;
+  instrument.panningSustainPoint = 1;
+}
+
 void SetSpeed(ScopedSong& s, int16_t speed) {
   s.song->defaultSpeed = speed;
   StartSong(s.song);
@@ -220,6 +230,22 @@ TEST_F(TrackerRules, NoteDelayAndKeyOff) {
          s.Cell(1) = {KeyOff, 0, 0, 0, 0};
        },
        3, EnvelopeVolume, {64, 32, 0}},
+      // Panning envelope (0,0) (4,64) (8,0), sustain at (4,64): 16 a tick each way.
+      {"B12 a panning envelope waiting at its sustain point never lets go", 1,
+       [](ScopedSong& s) {
+         GivePanningPeak(s.song->instruments[0]);
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+         s.Cell(1) = {KeyOff, 0, 0, 0, 0};
+       },
+       3, EnvelopePanning, {48, 64, 64, 64, 64, 64, 64, 64, 64}},
+      {"B12 reaching the sustain point on the key-off's tick releases it", 1,
+       [](ScopedSong& s) {
+         GivePanningPeak(s.song->instruments[0]);
+         SetSpeed(s, 4);
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+         s.Cell(1) = {KeyOff, 0, 0, 0, 0};
+       },
+       3, EnvelopePanning, {48, 64, 48, 32, 16, 0, 0}},
   };
   for (const TickCase& c : cases) RunCase(c);
 }
