@@ -336,6 +336,14 @@ TEST_F(TrackerRules, PortamentoArpeggioAndFinetune) {
        6, Pitch, {5376, 5632, 5888, 6144, 6144, 6144}},
       {"B21 1xx stops at period 1", 1, [](ScopedSong& s) { s.Cell(0) = {NoteC4, 1, 0, EffectPortaUp, 0xFF}; }, 0,
        Pitch, {4608, 3588, 2568, 1548, 528, 1}},
+      // From C-0 (7680), 1020 a tick: the 56th slide reaches 64800, the 57th 65820 - 65536.
+      {"B21 2xx wraps the 16-bit period", 1,
+       [](ScopedSong& s) {
+         for (int32_t row = 0; row < 12; ++row) s.Cell(row) = {0, 0, 0, EffectPortaDown, 0xFF};
+         s.Cell(0).note = 1;
+         s.Cell(0).instrument = 1;
+       },
+       67, Pitch, {64800, 284}},
       {"B22 glissando sounds the nearest semitone of the slide", 1,
        [](ScopedSong& s) {
          s.Cell(0) = {NoteC4, 1, 0, EffectExtended, 0x31};
