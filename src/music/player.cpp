@@ -237,6 +237,7 @@ void JumpToOrder(Player& player, int32_t order) {
   SongPosition& position = player.position;
   position.nextOrder = order;
   position.nextRow = 0;
+  position.carriedBreakRow = 0;  // a jump, like Bxx, leaves no loop row for the next pattern
   position.tick = 0;
   position.patternDelayTicks = 0;
   position.tickSamplesLeft = 0;
