@@ -77,6 +77,8 @@ struct PlayerRuleSet {
                      bool* jumped);
   void (*tickChannel)(struct Player& player, struct Channel& channel, const PatternCell& cell);
   void (*sideTargets)(struct Voice& voice, int32_t panning, int32_t volume);
+  void (*voiceStep)(struct Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags,
+                    int32_t outputRate);
   void (*start)(struct Player& player);  // null: nothing more
 };
 extern const PlayerRuleSet ShowRuleSet;     // sequencer.cpp

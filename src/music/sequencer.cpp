@@ -219,7 +219,7 @@ InstrumentChoice ChooseInstrument(const Song* song, const Channel& channel) {
   return {&instrument, sample};
 }
 
-const PlayerRuleSet ShowRuleSet = {ProcessRowChannel, ProcessTickChannel, SetSideTargets, nullptr};
+const PlayerRuleSet ShowRuleSet = {ProcessRowChannel, ProcessTickChannel, SetSideTargets, SetVoiceStep, nullptr};
 
 void SetSideTargets(Voice& voice, int32_t panning, int32_t volume) {
   voice.targetLeft = int32_t(int64_t(255 - panning) * volume / 255);
@@ -302,7 +302,8 @@ void UpdateVoice(Player& player, Channel& channel, const Sample* sample) {
     player.rules->sideTargets(*voice, voice->panning, voice->volume);
   }
   if (channel.updateFlags & UpdatePitch)
-    SetVoiceStep(*voice, channel.period, channel.periodOffset, player.song->songFlags, player.settings.outputRate);
+    player.rules->voiceStep(*voice, channel.period, channel.periodOffset, player.song->songFlags,
+                            player.settings.outputRate);
   if (channel.updateFlags & UpdateRewind) {
     voice->position = 0;
     voice->positionFraction = 0;

@@ -193,7 +193,7 @@ void TrackerKeyOff(Channel& channel, const Instrument& instrument) {
 }
 
 const PlayerRuleSet TrackerRuleSet = {TrackerRowChannel, TrackerTickChannel, SetSideTargetsSquareRoot,
-                                       StartTrackerSong};
+                                       SetVoiceStepUnlimited, StartTrackerSong};
 
 void StartTrackerSong(Player& player) { player.fineFinetune = WriterKeepsFineFinetune(player.song); }
 

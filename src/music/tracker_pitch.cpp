@@ -49,6 +49,10 @@ int32_t ArpeggioPeriod(int32_t note, int8_t finetune, uint16_t songFlags) {
   return AmigaPeriod(note > 95 ? 95 : note, finetune);
 }
 
+void SetVoiceStepUnlimited(Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags, int32_t outputRate) {
+  SetVoiceStepOfFrequency(voice, PeriodFrequency(period, periodOffset, songFlags), outputRate);
+}
+
 void SetSideTargetsSquareRoot(Voice& voice, int32_t panning, int32_t volume) {
   const int32_t p = panning < 0 ? 0 : (panning > 255 ? 255 : panning);
   voice.targetLeft = int32_t(volume * std::sqrt(double(256 - p) / 256.0));

@@ -46,5 +46,7 @@ int32_t NearestNote(int32_t period, int8_t finetune, uint16_t songFlags);
 // The period of an arpeggio note: limited to the table's top, 95 semitones and 15/16.
 int32_t ArpeggioPeriod(int32_t note, int8_t finetune, uint16_t songFlags);
 
+// The voice's step for a period with no lowest frequency: FastTracker 2 has no floor.
+void SetVoiceStepUnlimited(Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags, int32_t outputRate);
 // Square-root pan law: left sqrt((256 - p) / 256), right sqrt(p / 256) of volume.
 void SetSideTargetsSquareRoot(Voice& voice, int32_t panning, int32_t volume);

@@ -44,6 +44,7 @@ int32_t Panning() { return Ch(0).voice->panning; }
 int32_t Triggered() { return (Ch(0).updateFlags & UpdateTrigger) != 0; }
 int32_t Sounding() { return Ch(0).voice->sample != nullptr; }
 int32_t StartFrame() { return Ch(0).voice->position; }
+int32_t StepFraction() { return int32_t(Ch(0).voice->stepFraction); }
 int32_t EnvelopeVolume() { return Ch(0).envelopeVolume; }
 int32_t EnvelopePanning() { return Ch(0).envelopePanning; }
 int32_t Fadeout() { return Ch(0).fadeoutVolume; }
@@ -344,6 +345,9 @@ TEST_F(TrackerRules, PortamentoArpeggioAndFinetune) {
          s.Cell(0).instrument = 1;
        },
        67, Pitch, {64800, 284}},
+      // Period 10740 after three slides: 8363 * 2^(-6132 / 768) = 33 Hz, 33 * 2^32 / 44100.
+      {"B21 no lowest frequency", 1, [](ScopedSong& s) { s.Cell(0) = {1, 1, 0, EffectPortaDown, 0xFF}; }, 3,
+       StepFraction, {3213921}},
       {"B22 glissando sounds the nearest semitone of the slide", 1,
        [](ScopedSong& s) {
          s.Cell(0) = {NoteC4, 1, 0, EffectExtended, 0x31};
