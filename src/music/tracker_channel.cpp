@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int32_t BelowTablePeriod = 0xFFFF;
+
 bool HoldsNoteBack(const PatternCell& cell) {
   return cell.effect == EffectTonePorta || cell.effect == EffectTonePortaVolumeSlide ||
          HighNibble(cell.volumeColumn) == ColumnTonePorta;
@@ -48,12 +50,16 @@ bool StartNote(Player& player, Channel& channel, uint8_t noteIndex) {
   probe.instrumentIndex = channel.selectedInstrument;
   probe.noteIndex = noteIndex;
   const Sample& sample = *ChooseInstrument(song, probe).sample;
-  if (noteIndex + sample.relativeNote >= 119) return false;
+  const int32_t real = noteIndex + sample.relativeNote;
+  if (real >= 119) return false;
   channel.instrumentIndex = channel.selectedInstrument;
   channel.noteIndex = noteIndex;
-  channel.realNote = uint8_t(noteIndex + sample.relativeNote);
+  channel.realNote = uint8_t(real < 0 ? 0 : real);
   channel.finetune = TrackerFinetune(player, sample.finetune);
   channel.notePeriod = NotePeriod(channel.realNote, channel.finetune, song->songFlags);
+  // Below the table FastTracker 2 reads what lies before it and plays the sample all but
+  // standing still; the longest period does the same without reading out of bounds.
+  if (real < 0) channel.notePeriod = BelowTablePeriod;
   channel.period = channel.notePeriod;
   channel.periodOffset = 0;
   channel.heldPeriodOffset = 0;

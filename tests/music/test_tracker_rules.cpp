@@ -374,6 +374,19 @@ TEST_F(TrackerRules, PortamentoArpeggioAndFinetune) {
        6, Pitch, {4588, 4160, 4352, 4588}},
       {"B26 the arpeggio note stops at the table's top", 1,
        [](ScopedSong& s) { s.Cell(0) = {NoteB7, 1, 0, EffectArpeggio, 0x0F}; }, 0, Pitch, {1600, 1540}},
+      {"B49 a note below the table plays all but standing still", 1,
+       [](ScopedSong& s) {
+         s.FirstSample().relativeNote = -12;
+         s.Cell(0) = {1, 1, 0, 0, 0};
+       },
+       0, StepFraction, {0}},
+      {"B49 a note at the table's top is ignored, the instrument number counts", 1,
+       [](ScopedSong& s) {
+         s.FirstSample().relativeNote = 24;
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+         s.Cell(1) = {NoteB7, 1, SetVolumeColumn(10), 0, 0};
+       },
+       6, Pitch, {3072}},  // C-4 + 24 = C-6 keeps sounding
       {"B48 finetune -28 plays as -32", 1,
        [](ScopedSong& s) {
          s.FirstSample().finetune = -28;
