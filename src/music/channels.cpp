@@ -25,7 +25,17 @@ void ResetChannelsAndVoices(Player& player) {
 void ResetChannel(Channel& channel, const Sample& sample) {
   channel.volume = sample.volume;
   channel.panning = sample.panning;
+  RestartEnvelopes(channel);
+  channel.tremorCounter = 0;
 
+  // A waveform nibble of 4 or more keeps its phase across notes.
+  if ((channel.waveforms & 0x0F) < 4) channel.vibratoPosition = 0;
+  if ((channel.waveforms >> 4) < 4) channel.tremoloPosition = 0;
+
+  channel.updateFlags |= UpdateVolume | UpdatePanning;
+}
+
+void RestartEnvelopes(Channel& channel) {
   channel.envelopeVolume = 64;
   channel.volumeEnvelopePoint = 0;
   channel.volumeEnvelopeTick = 0;
@@ -42,11 +52,5 @@ void ResetChannel(Channel& channel, const Sample& sample) {
   channel.fadeoutVolume = 65536;
   channel.autoVibratoTicks = 0;
   channel.autoVibratoPosition = 0;
-  channel.tremorCounter = 0;
-
-  // A waveform nibble of 4 or more keeps its phase across notes.
-  if ((channel.waveforms & 0x0F) < 4) channel.vibratoPosition = 0;
-  if ((channel.waveforms >> 4) < 4) channel.tremoloPosition = 0;
-
   channel.updateFlags |= UpdateVolume | UpdatePanning;
 }

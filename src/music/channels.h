@@ -18,6 +18,7 @@ enum UpdateFlag : uint8_t {
   UpdateVolume = 2,   // recompute volume and the side targets
   UpdatePanning = 4,  // recompute panning and the side targets
   UpdateTrigger = 8,  // start the sample, handing a sounding voice over to the partner slot
+  UpdateStop = 16,    // with UpdateTrigger: the note starts silent (tracker's rules)
   UpdateRewind = 32,  // sample offset past the loop end: back to frame 0
 };
 
@@ -102,6 +103,23 @@ struct Channel {
   uint8_t finePortaUpMemory;
   uint8_t finePortaDownMemory;
   int8_t finetune;  // of the note now playing: its sample's, or what E5x in its cell gave it
+
+  // Under the tracker's rules only (tracker_*.cpp).
+  uint8_t selectedInstrument;  // 0-based: the last instrument number seen
+  uint8_t lastEffectParam;     // the previous row's effect parameter
+  int32_t heldPeriodOffset;    // vibrato, arpeggio or glissando offset that stays
+  uint16_t fadeoutSpeed;       // taken from the instrument when its envelopes restart
+  uint8_t portaDirection;      // PortaNone, PortaDownward (period falls), PortaUpward
+  uint8_t glissando;           // E3x: tone portamento sounds whole semitones
+  uint8_t tremorOnPhase;
+  int8_t tremorCountdown;
+  uint8_t tremorMemory;
+  uint8_t retrigCount;
+  uint8_t fineVolumeUpMemory;
+  uint8_t fineVolumeDownMemory;
+  uint8_t globalSlideMemory;  // Hxy's memory belongs to the channel
+  uint8_t panningSustainHeld;    // the panning envelope waited at its sustain point last tick
+  uint8_t panningSustainLocked;  // ... when the key-off came: it never lets go
 };
 
 struct Player;
@@ -116,3 +134,6 @@ void ResetChannelsAndVoices(Player& player);
 // Returns the channel to the start of a note for the sample: volume, panning,
 // envelopes, fadeout, key-off, auto-vibrato, and the wave phases unless kept.
 void ResetChannel(Channel& channel, const Sample& sample);
+// The envelopes from their start, the fadeout full, the key-off cleared and the
+// auto-vibrato from its start: the part of a reset an instrument number always makes.
+void RestartEnvelopes(Channel& channel);

@@ -54,6 +54,23 @@ enum ExtendedEffect : uint8_t {
   ExtendedPatternDelay = 0xE,
 };
 
+// Volume-column commands by the high nibble; 0x10..0x50 set the volume.
+enum VolumeCommand : uint8_t {
+  ColumnSlideDown = 0x6,
+  ColumnSlideUp = 0x7,
+  ColumnFineDown = 0x8,
+  ColumnFineUp = 0x9,
+  ColumnVibratoSpeed = 0xA,
+  ColumnVibratoDepth = 0xB,
+  ColumnSetPanning = 0xC,
+  ColumnPanningLeft = 0xD,
+  ColumnPanningRight = 0xE,
+  ColumnTonePorta = 0xF,
+};
+
+constexpr uint8_t SetVolumeFirst = 0x10;
+constexpr uint8_t SetVolumeLast = 0x50;
+
 constexpr int32_t LowestPortaUpPeriod = 56;
 constexpr uint8_t NoteDelayClearedFlags = UpdatePitch | UpdateVolume | UpdatePanning | UpdateTrigger;
 
@@ -87,6 +104,7 @@ void ApplyVolumeColumnTick(Channel& channel, uint8_t volumeColumn);
 // Shared steps.
 void TonePortamento(Channel& channel);
 void VolumeSlide(Channel& channel);  // by volumeSlideMemory
+void PanningSlide(EffectContext& context);  // by panningSlideMemory, within 0..255
 
 // Song position commands, row start only (sequencer.cpp).
 void PositionJump(EffectContext& context);

@@ -75,19 +75,6 @@ void GlobalVolumeSlide(EffectContext& c) {
   }
 }
 
-void PanningSlide(EffectContext& c) {
-  Channel& channel = *c.channel;
-  const uint8_t memory = channel.panningSlideMemory;
-  if (HighNibble(memory) != 0) {
-    int32_t panning = AddSaturated(channel.panning, HighNibble(memory));
-    channel.panning = panning > 255 ? 255 : panning;
-  } else if (LowNibble(memory) != 0) {
-    int32_t panning = AddSaturated(channel.panning, -LowNibble(memory));
-    channel.panning = panning < 0 ? 0 : panning;
-  }
-  channel.updateFlags |= UpdatePanning;
-}
-
 int32_t RetrigVolume(int32_t volume, uint8_t code) {
   switch (code) {
     case 1: return volume - 1;
@@ -153,6 +140,19 @@ void NoteDelayTick(EffectContext& c) {
 }
 
 }  // namespace
+
+void PanningSlide(EffectContext& c) {
+  Channel& channel = *c.channel;
+  const uint8_t memory = channel.panningSlideMemory;
+  if (HighNibble(memory) != 0) {
+    int32_t panning = AddSaturated(channel.panning, HighNibble(memory));
+    channel.panning = panning > 255 ? 255 : panning;
+  } else if (LowNibble(memory) != 0) {
+    int32_t panning = AddSaturated(channel.panning, -LowNibble(memory));
+    channel.panning = panning < 0 ? 0 : panning;
+  }
+  channel.updateFlags |= UpdatePanning;
+}
 
 void TonePortamento(Channel& channel) {
   const int64_t speed = int64_t(channel.portaSpeed) * 4;

@@ -125,3 +125,23 @@ void AutoVibrato(Channel& channel, const Instrument& instrument) {
   if (channel.autoVibratoPosition > 255) channel.autoVibratoPosition -= 256;
   channel.updateFlags |= UpdatePitch;
 }
+
+void SetEnvelopeCursor(const EnvelopeShape& shape, const EnvelopeCursor& cursor, int32_t position) {
+  const EnvelopePoint* points = shape.points;
+  const int32_t count = UsablePoints(shape.pointCount);
+  if (count == 0) return;
+  int32_t j = 0;
+  while (j < count - 1 && position > points[j + 1].position) j += 1;
+  if (j >= count - 1) {
+    *cursor.output = points[count - 1].value;
+    *cursor.done = 1;
+    return;
+  }
+  *cursor.done = 0;
+  *cursor.point = j + 1;
+  *cursor.tick = position;
+  *cursor.step = SegmentStep(points[j], points[j + 1]);
+  // One step short: the tick's own step lands on position, or on the point there.
+  int64_t value = int64_t(position - points[j].position - 1) * *cursor.step + int64_t(points[j].value) * 65536;
+  *cursor.value = Wrap32(value);
+}

@@ -38,5 +38,8 @@ void StepEnvelope(const EnvelopeShape& shape, const EnvelopeCursor& cursor, Chan
                   uint8_t updateBit);
 // Moves the volume envelope to tick position (effect L); the caller checks it is on.
 void SetEnvelopePosition(Channel& channel, const Instrument& instrument, int32_t position);
+// Tracker's rules, effect L: places the cursor so that this tick's step lands on tick
+// position of the envelope, or on its point there (so a sustain point there holds).
+void SetEnvelopeCursor(const EnvelopeShape& shape, const EnvelopeCursor& cursor, int32_t position);
 // Adds the instrument's auto-vibrato to periodOffset and moves its phase and sweep.
 void AutoVibrato(Channel& channel, const Instrument& instrument);

@@ -21,6 +21,8 @@ int8_t AdvancePhase(int8_t phase, uint8_t speed) {
 
 }  // namespace
 
+int32_t WaveSineAmplitude(int32_t phase) { return SineAmplitude(phase); }
+
 void VibratoOffset(Channel& channel) {
   const int32_t phase = channel.vibratoPosition;
   int32_t amplitude = 255;

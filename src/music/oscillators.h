@@ -3,6 +3,8 @@
 
 #include "music/channels.h"
 
+// |sin| of a 64-step phase, 0..255, as the vibrato and tremolo waves use it.
+int32_t WaveSineAmplitude(int32_t phase);
 // Sets periodOffset from the vibrato phase, waveform and depth; does not move the phase.
 void VibratoOffset(Channel& channel);
 // Moves the vibrato phase on by its speed, wrapping within -32..31.

@@ -75,6 +75,10 @@ uint32_t PeriodFrequency(int32_t period, int32_t periodOffset, uint16_t songFlag
 void SetVoiceStep(Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags, int32_t outputRate) {
   uint32_t frequency = PeriodFrequency(period, periodOffset, songFlags);
   if (frequency < uint32_t(LowestFrequency)) frequency = LowestFrequency;
+  SetVoiceStepOfFrequency(voice, frequency, outputRate);
+}
+
+void SetVoiceStepOfFrequency(Voice& voice, uint32_t frequency, int32_t outputRate) {
   const uint64_t rate = uint64_t(outputRate > 0 ? outputRate : 1);
   uint64_t whole = frequency / rate;
   // The integer quotient also goes into the low bits of the dividend; that raises the

@@ -22,6 +22,8 @@ uint32_t PeriodFrequency(int32_t period, int32_t periodOffset, uint16_t songFlag
 // The voice's 32.32 step for period + periodOffset (the caller skips a sum of 0) at an
 // output rate in frames per second.
 void SetVoiceStep(Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags, int32_t outputRate);
+// The step for a frequency in Hz as it is, without the lowest-frequency limit.
+void SetVoiceStepOfFrequency(Voice& voice, uint32_t frequency, int32_t outputRate);
 
 // Adds to a period or panning that has no musical limit, saturating at the 32-bit
 // range instead of overflowing.

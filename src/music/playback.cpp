@@ -81,7 +81,7 @@ bool PlaySong(Song* song) {
   settings.outputRate = OutputRate;
   const TickHook hook = player.tickHook;
   void* hookUser = player.tickHookUser;
-  InitPlayer(player, settings);
+  InitShowPlayer(player, settings);
   player.tickHook = hook;
   player.tickHookUser = hookUser;
   StartPlayer(player, song);

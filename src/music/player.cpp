@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "music/mixer.h"
-#include "music/pass.h"
 #include "music/sequencer.h"
 
 namespace {
@@ -105,12 +104,6 @@ void RenderRun(Player& player) {
   player.runHandedOut = 0;
 }
 
-void ResetPassTracking(Player& player) {
-  ForgetVisitedRows(player);
-  player.returnedInBlock = false;
-  player.pendingPassEnd = -1;
-}
-
 // Frames into out (null: only advanced), run by run.
 void HandOut(Player& player, int16_t* out, int32_t frames) {
   while (frames > 0) {
@@ -151,15 +144,23 @@ void RestartClock(Player& player) {
 
 }  // namespace
 
+void ResetPassTracking(Player& player) {
+  ForgetVisitedRows(player);
+  player.returnedInBlock = false;
+  player.pendingPassEnd = -1;
+}
+
 int32_t ClampOutputRate(int32_t rate) {
   if (rate < LowestOutputRate) return LowestOutputRate;
   return rate > HighestOutputRate ? HighestOutputRate : rate;
 }
 
-void InitPlayer(Player& player, const PlayerSettings& settings) {
+void InitShowPlayer(Player& player, const PlayerSettings& settings) {
   // Every field starts at zero (no song, no mutes, no hook) unless set below.
   memset(static_cast<void*>(&player), 0, sizeof(Player));
   player.settings = settings;
+  player.settings.rules = PlayerRules::Show;
+  player.rules = &ShowRuleSet;
   player.settings.outputRate = ClampOutputRate(settings.outputRate);
   ResetVoices(player);
   SetRampFrames(player, player.settings.outputRate * ReferenceRampFrames / ReferenceRate);
@@ -176,6 +177,8 @@ bool StartPlayer(Player& player, const Song* song) {
   ResetChannelsAndVoices(player);
   ResetSongPosition(player);
   RestartClock(player);
+  player.fineFinetune = false;
+  if (player.rules->start != nullptr) player.rules->start(player);
   return true;
 }
 
@@ -212,33 +215,6 @@ PlayerPosition GetPlayerPosition(const Player& player) {
   position.passCount = player.passCount;
   position.passEndFrame = player.passEndFrame;
   return position;
-}
-
-void JumpToOrder(Player& player, int32_t order) {
-  SongPosition& position = player.position;
-  position.nextOrder = order;
-  position.nextRow = 0;
-  position.tick = 0;
-  position.patternDelayTicks = 0;
-  position.tickSamplesLeft = 0;
-  // What is left of the run was rendered for the old place; the new one starts a block.
-  player.runFrames = 0;
-  player.runHandedOut = 0;
-  player.blockFramesLeft = player.blockFrames;
-  ResetPassTracking(player);
-}
-
-bool SeekToOrder(Player& player, int32_t order) {
-  const Song* song = player.song;
-  if (song == nullptr || order < 0 || order >= song->songLength) return false;
-  JumpToOrder(player, order);
-  player.originFrame = player.frames;
-  player.originMilliseconds = 0;
-  if (order != 0) {
-    const int64_t frame = FirstFrameOfOrder(song, player.settings, order);
-    if (frame > 0) player.originMilliseconds = frame * 1000 / player.settings.outputRate;
-  }
-  return true;
 }
 
 void SetChannelMuted(Player& player, int32_t channel, bool muted) {

@@ -21,11 +21,22 @@ constexpr int32_t PlayerFrameBytes = 4;  // 16-bit stereo, left then right
 constexpr int32_t BlockFramesAt(int32_t rate) { return (rate * 20 / 1000 + 3) & ~3; }
 constexpr int32_t MaxBlockFrames = BlockFramesAt(HighestOutputRate);
 
+// The rules a player plays a song by. Show: the show's own, which its song was written
+// for. Tracker: FastTracker 2's, as a musician heard the song in the tracker.
+enum class PlayerRules : uint8_t { Show, Tracker };
+
 // What a player is made with. New fields come last with a default that keeps the
 // player as it is, so a caller built against an older record still gets today's sound.
 struct PlayerSettings {
   int32_t outputRate = DefaultOutputRate;  // LowestOutputRate .. HighestOutputRate
+  // Show keeps today's sound for the callers in this tree; the library's own default
+  // will be DefaultRulesFor(song).
+  PlayerRules rules = PlayerRules::Show;
 };
+
+// The rules a song was written for: the show's for a module whose tracker field names
+// Quillmere, the tracker's for every other one (and for a null song).
+PlayerRules DefaultRulesFor(const Song* song);
 
 // Where a song is: the sequencer's clock and the song-wide values its effects change.
 struct SongPosition {
@@ -40,6 +51,7 @@ struct SongPosition {
   uint8_t globalVolumeSlideMemory;
   int32_t samplesPerTick;   // set by SetBpm
   int32_t tickSamplesLeft;  // frames still to render before the next tick
+  int32_t carriedBreakRow;  // tracker's rules: where the next pattern starts after a loop
 };
 
 // What the player reports after each pull, for the last frame it handed out.
@@ -56,10 +68,27 @@ struct PlayerPosition {
 // Called after every tick, before the mixer plays it; tests and tools only.
 using TickHook = void (*)(struct Player& player, void* user);
 
+// The steps a rule set gives the sequencer: one channel's row start (first repetition
+// only) and later ticks, the pan law, and what a start does beyond the common reset.
+// Reached through the player, so a program that makes only players with the show's
+// rules (InitShowPlayer) links none of the tracker's.
+struct PlayerRuleSet {
+  void (*rowChannel)(struct Player& player, struct Channel& channel, const PatternCell& cell, int32_t rowTicks,
+                     bool* jumped);
+  void (*tickChannel)(struct Player& player, struct Channel& channel, const PatternCell& cell);
+  void (*sideTargets)(struct Voice& voice, int32_t panning, int32_t volume);
+  void (*voiceStep)(struct Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags,
+                    int32_t outputRate);
+  void (*start)(struct Player& player);  // null: nothing more
+};
+extern const PlayerRuleSet ShowRuleSet;     // sequencer.cpp
+extern const PlayerRuleSet TrackerRuleSet;  // tracker_channel.cpp
+
 constexpr int32_t VisitedRowWords = 256 * 256 / 32;  // one bit per order and row
 
 struct Player {
   PlayerSettings settings;
+  const PlayerRuleSet* rules;  // the steps of settings.rules
   const Song* song;  // null until StartPlayer
   SongPosition position;
   Channel channels[ChannelTableSize];
@@ -93,6 +122,10 @@ struct Player {
   int64_t passEndFrame;
   int64_t pendingPassEnd;    // a pass end inside the run not yet handed out, or -1
   bool dry;                  // ticks without mixing: a pass measured, not heard
+
+  // Under the tracker's rules: notes keep the sample's finer finetune (modules from a
+  // writer that played them so; StartPlayer decides).
+  bool fineFinetune;
 };
 
 // A player's output rate within the range the player supports.
@@ -102,6 +135,9 @@ int32_t ClampOutputRate(int32_t rate);
 // large (about 100 KB): keep it static or on the heap. Never copy a started player:
 // its channels point into its own voice table.
 void InitPlayer(Player& player, const PlayerSettings& settings);
+// InitPlayer with the show's rules whatever settings.rules says: the show's own
+// programs call this, so that they carry no code of the tracker's rules.
+void InitShowPlayer(Player& player, const PlayerSettings& settings);
 // Starts song (or restarts it) at row 0 of order 0, from silence, with the song's start
 // speed, BPM and global volume; mutes are kept. False, with nothing started, for a null
 // song; a song of no orders starts and plays silence. SeekToOrder before the first pull
@@ -141,3 +177,5 @@ void UsePlayerMixerLoops(Player& player, const MixerLoops* loops);
 
 // SeekToOrder without the song time, for the pass measurement that finds it.
 void JumpToOrder(Player& player, int32_t order);
+// Forgets the rows played: the pass being counted starts again from the next row.
+void ResetPassTracking(Player& player);

@@ -14,11 +14,6 @@ constexpr float TempoMillisecond = 0.001f;
 constexpr int32_t HighestBreakRow = 63;
 constexpr uint8_t SpeedBpmSplit = 32;  // effect F below this sets the speed
 
-struct InstrumentChoice {
-  const Instrument* instrument;
-  const Sample* sample;
-};
-
 // The channels that fit the channel table; a wider song keeps its row stride.
 int32_t PlayedChannels(const Song* song) {
   if (song->channelCount <= 0) return 0;
@@ -42,26 +37,6 @@ const PatternCell* CurrentRowCells(const Song* song, const SongPosition& positio
   if (pattern == nullptr || pattern->cells == nullptr || song->channelCount <= 0) return nullptr;
   if (position.row < 0 || position.row >= pattern->rows) return nullptr;
   return pattern->cells + int64_t(position.row) * song->channelCount;
-}
-
-// A cell note that is a playable note; 97..254 never come from a valid file and are
-// treated as no note, so they neither start a sample nor index past the note map.
-bool IsPlayableNote(uint8_t note) { return note >= 1 && note <= NoteCount; }
-
-InstrumentChoice ChooseInstrument(const Player& player, const Channel& channel) {
-  const Song* song = player.song;
-  if (song->instruments == nullptr || channel.instrumentIndex >= song->instrumentCount) {
-    return {&player.noInstrument, &player.noSample};
-  }
-  const Instrument& instrument = song->instruments[channel.instrumentIndex];
-  const Sample* sample = &player.noSample;
-  if (channel.noteIndex < NoteCount) {
-    const uint8_t number = instrument.noteSamples[channel.noteIndex];
-    if (number < MaxSamplesPerInstrument && instrument.samples[number] != nullptr) {
-      sample = instrument.samples[number];
-    }
-  }
-  return {&instrument, sample};
 }
 
 // Ticks the row will last: the speed and pattern delay that its cells set, in channel
@@ -225,6 +200,28 @@ void StartSample(Voice& voice, const Sample* sample) {
 
 }  // namespace
 
+// A cell note that is a playable note; 97..254 never come from a valid file and are
+// treated as no note, so they neither start a sample nor index past the note map.
+bool IsPlayableNote(uint8_t note) { return note >= 1 && note <= NoteCount; }
+
+InstrumentChoice ChooseInstrument(const Player& player, const Channel& channel) {
+  const Song* song = player.song;
+  if (song->instruments == nullptr || channel.instrumentIndex >= song->instrumentCount) {
+    return {&player.noInstrument, &player.noSample};
+  }
+  const Instrument& instrument = song->instruments[channel.instrumentIndex];
+  const Sample* sample = &player.noSample;
+  if (channel.noteIndex < NoteCount) {
+    const uint8_t number = instrument.noteSamples[channel.noteIndex];
+    if (number < MaxSamplesPerInstrument && instrument.samples[number] != nullptr) {
+      sample = instrument.samples[number];
+    }
+  }
+  return {&instrument, sample};
+}
+
+const PlayerRuleSet ShowRuleSet = {ProcessRowChannel, ProcessTickChannel, SetSideTargets, SetVoiceStep, nullptr};
+
 void SetSideTargets(Voice& voice, int32_t panning, int32_t volume) {
   voice.targetLeft = int32_t(int64_t(255 - panning) * volume / 255);
   voice.targetRight = int32_t(int64_t(panning) * volume / 255);
@@ -254,7 +251,9 @@ void SequencerTick(Player& player) {
       if (position.nextRow >= CurrentPatternRows(song, position)) {
         position.nextOrder = position.order + 1;
         if (position.nextOrder >= song->songLength) position.nextOrder = OrderAfterEnd(song);
-        position.nextRow = 0;
+        // Only the tracker's pattern loop leaves a row here; it is 0 otherwise.
+        position.nextRow = position.carriedBreakRow;
+        position.carriedBreakRow = 0;
       }
     }
   } else {
@@ -275,15 +274,14 @@ void ProcessRow(Player& player) {
   if (cells == nullptr) return;
   const int32_t channels = PlayedChannels(player.song);
   const int32_t rowTicks = RowTicks(player.position, cells, channels);
-  for (int32_t c = 0; c < channels; ++c)
-    ProcessRowChannel(player, player.channels[c], cells[c], rowTicks, &jumped);
+  for (int32_t c = 0; c < channels; ++c) player.rules->rowChannel(player, player.channels[c], cells[c], rowTicks, &jumped);
 }
 
 void ProcessTick(Player& player) {
   const PatternCell* cells = CurrentRowCells(player.song, player.position);
   if (cells == nullptr) return;
   const int32_t channels = PlayedChannels(player.song);
-  for (int32_t c = 0; c < channels; ++c) ProcessTickChannel(player, player.channels[c], cells[c]);
+  for (int32_t c = 0; c < channels; ++c) player.rules->tickChannel(player, player.channels[c], cells[c]);
 }
 
 void UpdateVoice(Player& player, Channel& channel, const Sample* sample) {
@@ -292,19 +290,21 @@ void UpdateVoice(Player& player, Channel& channel, const Sample* sample) {
   if (channel.updateFlags & UpdateTrigger) {
     voice = HandOverVoice(player, channel);
     StartSample(*voice, sample);
+    if (channel.updateFlags & UpdateStop) voice->sample = nullptr;
   }
   if (channel.updateFlags & UpdateVolume) {
     double level = double(channel.volume + channel.volumeOffset) * channel.envelopeVolume *
                    channel.fadeoutVolume * player.position.globalVolume * double(VolumeScale);
     voice->volume = int32_t(level);
-    SetSideTargets(*voice, voice->panning, voice->volume);
+    player.rules->sideTargets(*voice, voice->panning, voice->volume);
   }
   if (channel.updateFlags & UpdatePanning) {
     voice->panning = EnvelopedPanning(channel);
-    SetSideTargets(*voice, voice->panning, voice->volume);
+    player.rules->sideTargets(*voice, voice->panning, voice->volume);
   }
   if (channel.updateFlags & UpdatePitch)
-    SetVoiceStep(*voice, channel.period, channel.periodOffset, player.song->songFlags, player.settings.outputRate);
+    player.rules->voiceStep(*voice, channel.period, channel.periodOffset, player.song->songFlags,
+                            player.settings.outputRate);
   if (channel.updateFlags & UpdateRewind) {
     voice->position = 0;
     voice->positionFraction = 0;

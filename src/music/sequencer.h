@@ -13,6 +13,16 @@
 // Also used by tests that drive the sequencer without mixing.
 void ResetSongPosition(Player& player);
 
+// The instrument a channel plays and its sample for the channel's note; stand-ins for
+// what the song lacks, never null.
+struct InstrumentChoice {
+  const Instrument* instrument;
+  const Sample* sample;
+};
+InstrumentChoice ChooseInstrument(const Player& player, const Channel& channel);
+// A cell note that starts a sample: 1..96.
+bool IsPlayableNote(uint8_t note);
+
 // One tick of the player's song. Rendering thread only.
 void SequencerTick(Player& player);
 // samplesPerTick from a BPM, at the player's output rate.

@@ -8,22 +8,6 @@
 
 namespace {
 
-enum VolumeCommand : uint8_t {
-  VolumeSlideDown = 0x6,
-  VolumeSlideUp = 0x7,
-  FineVolumeDown = 0x8,
-  FineVolumeUp = 0x9,
-  VibratoSpeed = 0xA,
-  VibratoDepth = 0xB,
-  SetPanning = 0xC,
-  PanningSlideLeft = 0xD,
-  PanningSlideRight = 0xE,
-  TonePorta = 0xF,
-};
-
-constexpr uint8_t SetVolumeFirst = 0x10;
-constexpr uint8_t SetVolumeLast = 0x50;
-
 void SlideDown(Channel& channel, uint8_t amount) {
   channel.volume = LowerVolume(channel.volume, amount);
   channel.updateFlags |= UpdateVolume;
@@ -70,16 +54,16 @@ void ApplyVolumeColumn(Channel& channel, uint8_t volumeColumn) {
   const uint8_t y = LowNibble(volumeColumn);
   // Deliberate: the slides act on the row start too; pinned by VolumeColumn.VolumeAndPanningCommands.
   switch (HighNibble(volumeColumn)) {
-    case VolumeSlideDown: SlideDown(channel, y); break;
-    case VolumeSlideUp: SlideUp(channel, y); break;
-    case FineVolumeDown: SlideDown(channel, y); break;
-    case FineVolumeUp: SlideUp(channel, y); break;
-    case VibratoSpeed: channel.vibratoSpeed = y; break;
-    case VibratoDepth: channel.vibratoDepth = y; break;
-    case SetPanning: SetPanningColumn(channel, y); break;
-    case PanningSlideLeft: SlidePanning(channel, -y); break;
-    case PanningSlideRight: SlidePanning(channel, y); break;
-    case TonePorta: StartTonePorta(channel, y); break;
+    case ColumnSlideDown: SlideDown(channel, y); break;
+    case ColumnSlideUp: SlideUp(channel, y); break;
+    case ColumnFineDown: SlideDown(channel, y); break;
+    case ColumnFineUp: SlideUp(channel, y); break;
+    case ColumnVibratoSpeed: channel.vibratoSpeed = y; break;
+    case ColumnVibratoDepth: channel.vibratoDepth = y; break;
+    case ColumnSetPanning: SetPanningColumn(channel, y); break;
+    case ColumnPanningLeft: SlidePanning(channel, -y); break;
+    case ColumnPanningRight: SlidePanning(channel, y); break;
+    case ColumnTonePorta: StartTonePorta(channel, y); break;
     default: break;  // 0x01..0x0F and 0x51..0x5F do nothing
   }
 }
@@ -87,12 +71,12 @@ void ApplyVolumeColumn(Channel& channel, uint8_t volumeColumn) {
 void ApplyVolumeColumnTick(Channel& channel, uint8_t volumeColumn) {
   const uint8_t y = LowNibble(volumeColumn);
   switch (HighNibble(volumeColumn)) {
-    case VolumeSlideDown: SlideDown(channel, y); break;
-    case VolumeSlideUp: SlideUp(channel, y); break;
-    case VibratoDepth: VibratoColumnTick(channel, y); break;
-    case PanningSlideLeft: SlidePanning(channel, -y); break;
-    case PanningSlideRight: SlidePanning(channel, y); break;
-    case TonePorta: TonePortamento(channel); break;
+    case ColumnSlideDown: SlideDown(channel, y); break;
+    case ColumnSlideUp: SlideUp(channel, y); break;
+    case ColumnVibratoDepth: VibratoColumnTick(channel, y); break;
+    case ColumnPanningLeft: SlidePanning(channel, -y); break;
+    case ColumnPanningRight: SlidePanning(channel, y); break;
+    case ColumnTonePorta: TonePortamento(channel); break;
     default: break;
   }
 }

@@ -151,7 +151,7 @@ TEST(VolumeColumn, EffectVibratoReplacesTheColumnOffset) {
 }
 
 // Counts the note starts of the row: each one moves the channel to its partner slot.
-int32_t RestartsInRow(Song* song) {
+int32_t RestartsInRow(Song*) {
   int32_t restarts = 0;
   do {
     Voice* before = TestPlayer().channels[0].voice;

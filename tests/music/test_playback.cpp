@@ -37,7 +37,7 @@ struct TickScript {
 TickScript script;
 
 int16_t clickData[1 + SampleGuardFrames] = {16000};
-Sample click = {clickData, 1, 0, 1, 64, 0, 128, 16, LoopNone, 0};
+Sample click = {clickData, 1, 0, 1, 64, 0, 128, 16, LoopNone, 0, {}, {}};
 
 std::vector<int16_t> NoiseFrames() {
   std::vector<int16_t> frames(3000 + SampleGuardFrames);
@@ -50,7 +50,7 @@ std::vector<int16_t> NoiseFrames() {
   return frames;
 }
 std::vector<int16_t> noiseData = NoiseFrames();
-Sample noise = {noiseData.data(), 3000, 1000, 2000, 64, 0, 128, 16, LoopForward, 0};
+Sample noise = {noiseData.data(), 3000, 1000, 2000, 64, 0, 128, 16, LoopForward, 0, {}, {}};
 
 void ScriptedTick(Player& player, void*) {
   int32_t k = script.ticks++;

@@ -398,7 +398,7 @@ TEST(NoteDelay, StartsTheNoteOnItsTickAndKeepsTheOldOneUntilThen) {
 }
 
 // What the channel hands its voice on each tick of a few rows.
-std::vector<std::vector<int64_t>> TraceVoice(Song* song, int32_t ticks) {
+std::vector<std::vector<int64_t>> TraceVoice(Song*, int32_t ticks) {
   std::vector<std::vector<int64_t>> trace;
   for (int32_t tick = 0; tick < ticks; ++tick) {
     SequencerTick(TestPlayer());

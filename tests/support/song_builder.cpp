@@ -104,11 +104,13 @@ Player& TestPlayer() {
   return *player;
 }
 
-std::vector<int16_t> RenderSong(const Song* song, int64_t frames) {
+std::vector<int16_t> RenderSong(const Song* song, int64_t frames, PlayerRules rules) {
   std::vector<int16_t> pcm;
   Player* player = static_cast<Player*>(calloc(1, sizeof(Player)));
   if (player == nullptr) return pcm;
-  InitPlayer(*player, PlayerSettings{});
+  PlayerSettings settings;
+  settings.rules = rules;
+  InitPlayer(*player, settings);
   if (StartPlayer(*player, song)) {
     pcm.resize(size_t(frames) * 2);
     for (int64_t done = 0; done < frames;) {

@@ -56,7 +56,7 @@ struct ScopedSong {
 };
 
 // frames frames of song from the start, pulled from a player of their own (44100 Hz).
-std::vector<int16_t> RenderSong(const Song* song, int64_t frames);
+std::vector<int16_t> RenderSong(const Song* song, int64_t frames, PlayerRules rules = PlayerRules::Show);
 
 // Starts the test player on song: position, voices and channels reset.
 void StartSong(Song* song);

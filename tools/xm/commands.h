@@ -25,6 +25,7 @@ struct RenderOptions {
   ChannelChoice channels;
   bool force = false;
   bool raw = false;
+  std::string rules = "show";  // --rules: "show" or "tracker"
 };
 
 struct PlayOptions {
@@ -39,6 +40,7 @@ struct BenchOptions {
   std::vector<std::string> files;
   double seconds = 60;
   bool ring = false;
+  std::string rules = "show";  // --rules: "show" or "tracker"
 };
 
 int RunInfo(const InfoOptions& options);

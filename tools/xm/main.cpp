@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
   AddChannelLists(renderCommand, &render.channels);
   renderCommand->add_flag("--force", render.force, "Replace an existing output file");
   renderCommand->add_flag("--raw", render.raw, "With -o -: headerless 16-bit little-endian instead of WAV");
+  renderCommand->add_option("--rules", render.rules, "Play by the show's rules or the tracker's (FastTracker 2)")
+      ->check(CLI::IsMember({"show", "tracker"}));
 
   PlayOptions play;
   CLI::App* playCommand = app.add_subcommand(
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
       app.add_subcommand("bench", "Render without writing; print CPU seconds and the real-time multiple");
   benchCommand->add_option("FILE", bench.files, "XM modules")->required();
   AddSeconds(benchCommand, &bench.seconds, "Audio seconds per file (default 60)");
+  benchCommand->add_option("--rules", bench.rules, "Play by the show's rules or the tracker's (FastTracker 2)")
+      ->check(CLI::IsMember({"show", "tracker"}));
   benchCommand->add_flag("--ring", bench.ring, "Through the show's ring and mixing thread on the virtual device");
 
   // CLI11 would only say that a command is missing.

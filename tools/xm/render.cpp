@@ -21,11 +21,13 @@
 
 int64_t FramesOfSeconds(double seconds) { return int64_t(std::llround(seconds * DefaultOutputRate)); }
 
-Player* StartSongPlayer(const Song* song, int32_t startOrder, uint32_t muted) {
+Player* StartSongPlayer(const Song* song, int32_t startOrder, uint32_t muted, PlayerRules rules) {
   if (song == nullptr || startOrder < 0 || (startOrder > 0 && startOrder >= song->songLength)) return nullptr;
   Player* player = static_cast<Player*>(calloc(1, sizeof(Player)));
   if (player == nullptr) return nullptr;
-  InitPlayer(*player, PlayerSettings{});
+  PlayerSettings settings;
+  settings.rules = rules;
+  InitPlayer(*player, settings);
   SetMutedChannels(*player, muted);
   StartPlayer(*player, song);
   if (startOrder > 0) SeekToOrder(*player, startOrder);
@@ -138,7 +140,7 @@ int RunRender(const RenderOptions& options) {
       frames >= 0 ? frames : progress ? MeasureOnePass(song, options.startOrder).frames : 0;
   bool written = true;
   int64_t rendered = -1;
-  if (Player* player = StartSongPlayer(song, options.startOrder, MutedChannels(options.channels))) {
+  if (Player* player = StartSongPlayer(song, options.startOrder, MutedChannels(options.channels), RulesNamed(options.rules))) {
     rendered = PullFrames(*player, frames, [&](const PulledBlock& block) {
       written = written && WriteSoundFrames(&writer, block.pcm, size_t(block.frames), &error);
       if (progress) ShowProgress(options.input, block, expected);

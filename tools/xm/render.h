@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "music/player.h"
 #include "music/song.h"
@@ -18,7 +19,12 @@ struct PulledBlock {
 
 // A player on the heap (it is large), started on song at row 0 of startOrder with the
 // channels of muted silent; null when there is no memory, no song or no such order.
-Player* StartSongPlayer(const Song* song, int32_t startOrder, uint32_t muted);
+Player* StartSongPlayer(const Song* song, int32_t startOrder, uint32_t muted,
+                        PlayerRules rules = PlayerRules::Show);
+// The rules named by a --rules option.
+inline PlayerRules RulesNamed(const std::string& name) {
+  return name == "tracker" ? PlayerRules::Tracker : PlayerRules::Show;
+}
 // Stops the player, so that the song may be released, and frees it.
 void FreeSongPlayer(Player* player);
 

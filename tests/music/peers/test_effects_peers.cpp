@@ -64,11 +64,11 @@ struct PeerSong {
 };
 
 // The player's sound, pulled from a player of its own.
-Pcm RenderOurs(const std::vector<uint8_t>& module, double seconds) {
+Pcm RenderOurs(const std::vector<uint8_t>& module, double seconds, PlayerRules rules) {
   Pcm pcm;
   Song* song = LoadBytes(module);
   if (song == nullptr) return pcm;
-  pcm.samples = RenderSong(song, std::llround(seconds * DefaultOutputRate));
+  pcm.samples = RenderSong(song, std::llround(seconds * DefaultOutputRate), rules);
   FreeTestSong(song);
   return pcm;
 }
@@ -78,9 +78,9 @@ struct PeerFigures {
   double openmpt = 0, xmp = 0, peers = 0;
 };
 
-PeerFigures Compare(const PeerSong& built) {
+PeerFigures Compare(const PeerSong& built, PlayerRules rules = PlayerRules::Show) {
   const std::vector<uint8_t> module = WriteXm(built.song);
-  Pcm ours = RenderOurs(module, RenderSeconds), openmpt, xmp;
+  Pcm ours = RenderOurs(module, RenderSeconds, rules), openmpt, xmp;
   std::string error;
   PeerFigures figures;
   if (ours.Frames() == 0 || !RenderWithOpenmpt(module, RenderSeconds, &openmpt, &error) ||
@@ -162,6 +162,82 @@ TEST(EffectsAgainstPeers, SetFinetuneTunesOnlyItsNote) {
     s.Cell(row, 1) = {C4, 1, 0x30, 0, 0};
   }
   ExpectLikeThePeers(s);
+}
+
+// The tracker's rules on songs that FastTracker 2 and libopenmpt play alike: each song's
+// loudness envelope changes with the rule, so the show's rules miss where these meet.
+PeerSong TrackerSong(uint16_t speed, std::vector<XmInstrument> instruments) {
+  PeerSong s(speed, std::move(instruments));
+  s.song.tracker = "FastTracker v2.00";
+  return s;
+}
+
+struct TrackerPeerCase {
+  const char* behaviour;
+  void (*write)(PeerSong& s);
+};
+
+TEST(TrackerRulesAgainstPeers, LoudnessFollowsLibopenmpt) {
+  const TrackerPeerCase cases[] = {
+      {"B7 key-off without an envelope, then set-volume fades",
+       [](PeerSong& s) {
+         s.song.instruments[0].fadeout = 800;
+         for (int row = 0; row < 16; row += 8) {
+           s.Cell(row) = {C4, 1, 0, 0, 0};
+           s.Cell(row + 2) = {KeyOff, 0, 0, 0, 0};
+           s.Cell(row + 4) = {0, 0, 0x50, 0, 0};
+         }
+       }},
+      {"B14 a lone instrument number restores the playing sample's volume",
+       [](PeerSong& s) {
+         XmSample quiet = SineLoop();
+         quiet.volume = 16;
+         s.song.instruments.push_back(InstrumentOf(quiet));
+         s.Cell(0) = {C4, 1, 0, 0, 0};
+         s.Cell(2) = {0, 0, 0x20, 0, 0};
+         s.Cell(4) = {0, 2, 0, 0, 0};
+         s.Cell(8) = {C4, 2, 0, 0, 0};
+         s.Cell(10) = {0, 0, 0x50, 0, 0};
+         s.Cell(12) = {0, 1, 0, 0, 0};
+       }},
+      {"B32 tremor counts from tick 1", [](PeerSong& s) {
+         s.Cell(0) = {C4, 1, 0, EffectTremor, 0x21};
+         for (int row = 1; row < 8; ++row) s.Cell(row) = {0, 0, 0, EffectTremor, 0x00};
+         s.Cell(8) = {C4, 1, 0, EffectTremor, 0x13};
+         for (int row = 9; row < 16; ++row) s.Cell(row) = {0, 0, 0, EffectTremor, 0x00};
+       }},
+      {"B33 volume-column slides wait for tick 1", [](PeerSong& s) {
+         s.Cell(0) = {C4, 1, 0x20, 0, 0};
+         for (int row = 1; row < 8; ++row) s.Cell(row) = {0, 0, 0x74, 0, 0};
+         for (int row = 8; row < 16; ++row) s.Cell(row) = {0, 0, 0x65, 0, 0};
+       }},
+      {"B36 EAx and EBx keep their own memories", [](PeerSong& s) {
+         s.Cell(0) = {C4, 1, 0x20, EffectExtended, 0xA8};
+         s.Cell(1) = {0, 0, 0, EffectExtended, 0xB2};
+         for (int row = 2; row < 16; row += 2) {
+           s.Cell(row) = {0, 0, 0, EffectExtended, 0xA0};
+           s.Cell(row + 1) = {0, 0, 0, EffectExtended, 0xB0};
+         }
+       }},
+      {"B37 Cxx above 64 sets 64, so a slide falls from there", [](PeerSong& s) {
+         s.Cell(0) = {C4, 1, 0, EffectSetVolume, 0xFF};
+         for (int row = 1; row < 16; ++row) s.Cell(row) = {0, 0, 0, EffectVolumeSlide, 0x04};
+       }},
+      {"B39 Rxy counts on tick 0 of a falling tone", [](PeerSong& s) {
+         s.song.instruments[0] = InstrumentOf(FallingTone(3000));
+         s.Cell(0) = {C4, 1, 0, EffectMultiRetrig, 0x05};
+         for (int row = 1; row < 16; ++row) s.Cell(row) = {0, 0, 0, EffectMultiRetrig, 0x05};
+       }},
+  };
+  for (const TrackerPeerCase& c : cases) {
+    PeerSong s = TrackerSong(6, {InstrumentOf(SineLoop())});
+    c.write(s);
+    printf("%s\n", c.behaviour);
+    const PeerFigures tracker = Compare(s, PlayerRules::Tracker);
+    EXPECT_GE(tracker.openmpt, EnvelopeTarget) << c.behaviour;
+    const PeerFigures show = Compare(s, PlayerRules::Show);
+    EXPECT_LT(show.openmpt, tracker.openmpt) << c.behaviour << ": the song does not tell the rules apart";
+  }
 }
 
 }  // namespace

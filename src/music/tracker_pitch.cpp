@@ -1,0 +1,60 @@
+// The tracker's pitch grid: finetune in sixteenths of a semitone, the nearest note of a
+// period, the arpeggio's table limit, and its square-root pan law.
+#include <cmath>
+
+#include "music/pitch.h"
+#include "music/tracker_rules.h"
+
+namespace {
+
+constexpr int32_t HighestArpeggioSixteenths = 16 * 95 + 15;
+constexpr int32_t HighestSnapNote = 119;
+
+}  // namespace
+
+// FastTracker 2 keeps only the top five bits of a finetune: 16 steps a semitone.
+int8_t TrackerFinetune(const Player& player, int8_t finetune) {
+  if (player.fineFinetune) return finetune;
+  return int8_t((finetune >> 3) * 8);
+}
+
+int32_t NearestNote(int32_t period, int8_t finetune, uint16_t songFlags) {
+  if (songFlags & LinearFrequencyTable) {
+    const int64_t distance = int64_t(NotePeriod(0, finetune, songFlags)) - period;
+    int64_t note = (distance + LinearPeriodPerNote / 2) / LinearPeriodPerNote;
+    if (distance + LinearPeriodPerNote / 2 < 0) note = 0;
+    return note > HighestSnapNote ? HighestSnapNote : int32_t(note);
+  }
+  // Amiga periods fall as notes rise: find the first note at or below period, then
+  // take whichever neighbour is nearer.
+  int32_t low = 0, high = HighestSnapNote;
+  while (low < high) {
+    const int32_t middle = (low + high) / 2;
+    if (AmigaPeriod(middle, finetune) > period) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low > 0 && AmigaPeriod(low - 1, finetune) - period < period - AmigaPeriod(low, finetune)) return low - 1;
+  return low;
+}
+
+int32_t ArpeggioPeriod(int32_t note, int8_t finetune, uint16_t songFlags) {
+  if (songFlags & LinearFrequencyTable) {
+    int32_t sixteenths = note * 16 + (finetune >> 3);
+    if (sixteenths > HighestArpeggioSixteenths) sixteenths = HighestArpeggioSixteenths;
+    return LinearPeriodBase - 4 * sixteenths;
+  }
+  return AmigaPeriod(note > 95 ? 95 : note, finetune);
+}
+
+void SetVoiceStepUnlimited(Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags, int32_t outputRate) {
+  SetVoiceStepOfFrequency(voice, PeriodFrequency(period, periodOffset, songFlags), outputRate);
+}
+
+void SetSideTargetsSquareRoot(Voice& voice, int32_t panning, int32_t volume) {
+  const int32_t p = panning < 0 ? 0 : (panning > 255 ? 255 : panning);
+  voice.targetLeft = int32_t(volume * std::sqrt(double(256 - p) / 256.0));
+  voice.targetRight = int32_t(volume * std::sqrt(double(p) / 256.0));
+}
