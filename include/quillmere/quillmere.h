@@ -16,12 +16,12 @@
 #define QM_API __attribute__((visibility("default")))
 #endif
 
-#define QUILLMERE_VERSION_MAJOR 0
-#define QUILLMERE_VERSION_MINOR 5
-#define QUILLMERE_VERSION_PATCH 0
+#define QM_VERSION_MAJOR 0
+#define QM_VERSION_MINOR 5
+#define QM_VERSION_PATCH 0
 /* major << 16 | minor << 8 | patch, as qm_version returns it. */
-#define QUILLMERE_VERSION \
-  ((QUILLMERE_VERSION_MAJOR << 16) | (QUILLMERE_VERSION_MINOR << 8) | QUILLMERE_VERSION_PATCH)
+#define QM_VERSION \
+  ((QM_VERSION_MAJOR << 16) | (QM_VERSION_MINOR << 8) | QM_VERSION_PATCH)
 
 #ifdef __cplusplus
 extern "C" {
@@ -30,7 +30,7 @@ extern "C" {
 typedef struct qm_module qm_module; /* a loaded XM module */
 typedef struct qm_player qm_player; /* one playing of a module */
 
-/* The version of the library in use at run time, coded as QUILLMERE_VERSION; any thread. */
+/* The version of the library in use at run time, coded as QM_VERSION; any thread. */
 QM_API uint32_t qm_version(void);
 
 /* ---- Loading -------------------------------------------------------------------------- */

@@ -53,7 +53,7 @@ int32_t LoopKind(uint8_t mode) {
 
 extern "C" {
 
-uint32_t qm_version(void) { return QUILLMERE_VERSION; }
+uint32_t qm_version(void) { return QM_VERSION; }
 
 qm_load_result qm_load_memory(const void* data, size_t size) {
   if (data == nullptr) return Refused(QM_LOAD_CANNOT_OPEN, "no data given");

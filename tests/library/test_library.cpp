@@ -1,0 +1,352 @@
+// The public C and C++ calls, against the player and loader they wrap: the same bytes, the
+// same facts, and the refusals each call promises.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "music/pass.h"
+#include "music/test_loader_fixtures.h"
+#include "quillmere/quillmere.h"
+#include "quillmere/quillmere.hpp"
+
+namespace {
+
+XmSong FactsSong() {
+  XmSong song = SmallSong();
+  song.name = "facts title";
+  song.tracker = "facts tracker";
+  song.instruments[0].name = "ramp instrument";
+  XmSample& looped = song.instruments[0].samples[0];
+  looped.name = "ramp sample";
+  looped.loopType = 2;
+  looped.loopStart = 20;
+  looped.loopLength = 100;
+  looped.volume = 40;
+  looped.panning = 200;
+  looped.relativeNote = -3;
+  return song;
+}
+
+qm_module* Load(const std::vector<uint8_t>& bytes) { return qm_load_memory(bytes.data(), bytes.size()).module; }
+
+// What the internal player renders of bytes, for comparison with the library's output.
+std::vector<int16_t> InternalRender(const std::vector<uint8_t>& bytes, int32_t rate, int32_t frames) {
+  Song* song = LoadBytes(bytes);
+  Player* player = static_cast<Player*>(calloc(1, sizeof(Player)));
+  PlayerSettings settings;
+  settings.outputRate = rate;
+  InitPlayer(*player, settings);
+  StartPlayer(*player, song);
+  std::vector<int16_t> pcm(size_t(frames) * 2);
+  RenderFrames(*player, pcm.data(), frames);
+  StopPlayer(*player);
+  free(player);
+  ReleaseSong(song);
+  return pcm;
+}
+
+// The library's output pulled in uneven slices.
+std::vector<int16_t> LibraryRender(qm_player* player, int32_t frames) {
+  std::vector<int16_t> pcm(size_t(frames) * 2);
+  const int32_t slices[] = {1, 7, 300, 1023, 64};
+  for (int32_t done = 0, i = 0; done < frames; ++i) {
+    int32_t count = slices[i % 5];
+    if (count > frames - done) count = frames - done;
+    EXPECT_EQ(qm_render16(player, pcm.data() + size_t(done) * 2, count), count);
+    done += count;
+  }
+  return pcm;
+}
+
+bool AllZero(const std::vector<int16_t>& pcm) {
+  for (int16_t value : pcm) {
+    if (value != 0) return false;
+  }
+  return true;
+}
+
+struct VectorSource {
+  const std::vector<uint8_t>* bytes;
+  size_t at;
+};
+
+int32_t ReadVector(void* handle, void* buffer, int32_t count) {
+  VectorSource& source = *static_cast<VectorSource*>(handle);
+  const size_t left = source.bytes->size() - source.at;
+  const size_t taken = size_t(count) < left ? size_t(count) : left;
+  memcpy(buffer, source.bytes->data() + source.at, taken);
+  source.at += taken;
+  return int32_t(taken);
+}
+
+int SeekVector(void* handle, int64_t position) {
+  VectorSource& source = *static_cast<VectorSource*>(handle);
+  if (position < 0 || size_t(position) > source.bytes->size()) return 0;
+  source.at = size_t(position);
+  return 1;
+}
+
+}  // namespace
+
+TEST(LibraryVersion, RunTimeVersionIsTheHeaders) {
+  EXPECT_EQ(qm_version(), uint32_t(QM_VERSION));
+  EXPECT_EQ(qm_version() >> 16, uint32_t(QM_VERSION_MAJOR));
+  // The header's numbers are written by hand; they must follow the project's.
+  EXPECT_EQ(std::to_string(QM_VERSION_MAJOR) + "." + std::to_string(QM_VERSION_MINOR) + "." +
+                std::to_string(QM_VERSION_PATCH),
+            LIBRARY_PROJECT_VERSION);
+}
+
+TEST(LibraryLoad, RefusalsCarryTheirKindAndReason) {
+  const std::vector<uint8_t> good = WriteXm(SmallSong());
+  const std::vector<uint8_t> notXm(400, 'x');
+  const std::vector<uint8_t> cut(good.begin(), good.begin() + 40);
+  const qm_source noCallbacks = {nullptr, 10, nullptr, nullptr};
+  struct Case {
+    const char* what;
+    qm_load_result result;
+    int32_t error;
+  } cases[] = {
+      {"null data", qm_load_memory(nullptr, 10), QM_LOAD_CANNOT_OPEN},
+      {"not an XM file", qm_load_memory(notXm.data(), notXm.size()), QM_LOAD_NOT_XM},
+      {"cut inside the header", qm_load_memory(cut.data(), cut.size()), QM_LOAD_ENDS_EARLY},
+      {"a missing path", qm_load_path("/nonexistent/quillmere/song.xm"), QM_LOAD_CANNOT_OPEN},
+      {"a null path", qm_load_path(nullptr), QM_LOAD_CANNOT_OPEN},
+      {"a null source", qm_load_source(nullptr), QM_LOAD_CANNOT_OPEN},
+      {"a source without callbacks", qm_load_source(&noCallbacks), QM_LOAD_CANNOT_OPEN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.result.module, nullptr);
+    EXPECT_EQ(c.result.error, c.error);
+    ASSERT_NE(c.result.reason, nullptr);
+    EXPECT_STRNE(c.result.reason, "");
+  }
+}
+
+TEST(LibraryLoad, MemorySourceAndPathGiveTheSameModule) {
+  const std::vector<uint8_t> bytes = WriteXm(FactsSong());
+  const std::string path = testing::TempDir() + "/library_facts.xm";
+  FILE* file = fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+  VectorSource vector = {&bytes, 0};
+  const qm_source source = {&vector, int64_t(bytes.size()), ReadVector, SeekVector};
+  const qm_load_result loads[] = {qm_load_memory(bytes.data(), bytes.size()), qm_load_source(&source),
+                                  qm_load_path(path.c_str())};
+  for (const qm_load_result& loaded : loads) {
+    ASSERT_NE(loaded.module, nullptr) << loaded.reason;
+    EXPECT_EQ(loaded.error, QM_LOAD_OK);
+    EXPECT_STREQ(loaded.reason, "");
+    EXPECT_EQ(loaded.notes, 0u);
+    const qm_module* module = loaded.module;
+    EXPECT_STREQ(qm_module_title(module), "facts title");
+    EXPECT_STREQ(qm_module_tracker(module), "facts tracker");
+    EXPECT_EQ(qm_module_format_version(module), 0x0104);
+    EXPECT_EQ(qm_module_channels(module), 4);
+    EXPECT_EQ(qm_module_orders(module), 3);
+    EXPECT_EQ(qm_module_patterns(module), 2);
+    EXPECT_EQ(qm_module_instruments(module), 2);
+    EXPECT_STREQ(qm_instrument_name(module, 0), "ramp instrument");
+    EXPECT_EQ(qm_instrument_samples(module, 0), 1);
+    qm_sample_info info = {};
+    info.struct_size = sizeof(info);
+    ASSERT_TRUE(qm_sample_facts(module, 0, 0, &info));
+    EXPECT_STREQ(info.name, "ramp sample");
+    EXPECT_EQ(info.length, 200u);
+    EXPECT_EQ(info.loop, QM_LOOP_PINGPONG);
+    EXPECT_EQ(info.loop_start, 20u);
+    EXPECT_EQ(info.loop_length, 100u);
+    EXPECT_EQ(info.volume, 40);
+    EXPECT_EQ(info.panning, 200);
+    EXPECT_EQ(info.relative_note, -3);
+    EXPECT_EQ(info.bits, 16);
+    ASSERT_TRUE(qm_sample_facts(module, 1, 0, &info));
+    EXPECT_EQ(info.loop, QM_LOOP_NONE);
+    EXPECT_EQ(info.loop_length, 0u);
+    EXPECT_EQ(qm_module_free(loaded.module), 1);
+  }
+  remove(path.c_str());
+}
+
+TEST(LibraryFacts, OutsideTheModuleGivesEmptyAnswers) {
+  qm_module* module = Load(WriteXm(SmallSong()));
+  ASSERT_NE(module, nullptr);
+  qm_sample_info info = {};
+  info.struct_size = sizeof(info);
+  EXPECT_STREQ(qm_instrument_name(module, 2), "");
+  EXPECT_STREQ(qm_instrument_name(module, -1), "");
+  EXPECT_EQ(qm_instrument_samples(module, 2), 0);
+  EXPECT_FALSE(qm_sample_facts(module, 0, 1, &info));
+  EXPECT_FALSE(qm_sample_facts(module, 5, 0, &info));
+  EXPECT_FALSE(qm_sample_facts(module, 0, 0, nullptr));
+  info.struct_size = sizeof(info) - 4;
+  EXPECT_FALSE(qm_sample_facts(module, 0, 0, &info));
+  EXPECT_STREQ(qm_module_title(nullptr), "");
+  EXPECT_EQ(qm_module_channels(nullptr), 0);
+  EXPECT_STREQ(qm_note_text(QM_NOTE_ENDS_EARLY), LoadNoteText(LoadNoteEndsEarly));
+  EXPECT_STREQ(qm_note_text(3), "");
+  qm_module_free(module);
+}
+
+TEST(LibraryPlayer, RendersTheInternalPlayersBytesAtAnyRate) {
+  const std::vector<uint8_t> bytes = WriteXm(SmallSong());
+  qm_module* module = Load(bytes);
+  ASSERT_NE(module, nullptr);
+  for (int32_t rate : {44100, 22050, 8000, 192000}) {
+    SCOPED_TRACE(rate);
+    qm_settings settings;
+    qm_settings_init(&settings);
+    settings.output_rate = rate;
+    qm_player* player = qm_player_create(module, &settings);
+    ASSERT_NE(player, nullptr);
+    const int32_t frames = rate / 2;
+    const std::vector<int16_t> pcm = LibraryRender(player, frames);
+    EXPECT_FALSE(AllZero(pcm));
+    EXPECT_EQ(pcm, InternalRender(bytes, rate, frames));
+    EXPECT_EQ(qm_player_position(player).frames, frames);
+    qm_player_free(player);
+  }
+  qm_module_free(module);
+}
+
+TEST(LibraryPlayer, RefusesSettingsItCannotPlay) {
+  qm_module* module = Load(WriteXm(SmallSong()));
+  ASSERT_NE(module, nullptr);
+  struct Case {
+    const char* what;
+    int32_t rate;
+    uint32_t size;
+    bool made;
+  } cases[] = {
+      {"the default", 44100, sizeof(qm_settings), true},
+      {"the lowest rate", 8000, sizeof(qm_settings), true},
+      {"below the lowest rate", 7999, sizeof(qm_settings), false},
+      {"above the highest rate", 192001, sizeof(qm_settings), false},
+      {"no size", 44100, 0, false},
+      {"a newer record asking for nothing more", 44100, sizeof(qm_settings) + 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unsigned char bytes[sizeof(qm_settings) + 8] = {};
+    qm_settings* settings = reinterpret_cast<qm_settings*>(bytes);
+    qm_settings_init(settings);
+    settings->output_rate = c.rate;
+    settings->struct_size = c.size;
+    qm_player* player = qm_player_create(module, settings);
+    EXPECT_EQ(player != nullptr, c.made);
+    EXPECT_EQ(qm_pass_frames(module, settings, 0, 0, nullptr) >= 0, c.made);
+    qm_player_free(player);
+  }
+  // A newer record asking for something this library does not know is refused.
+  unsigned char bytes[sizeof(qm_settings) + 8] = {};
+  qm_settings* settings = reinterpret_cast<qm_settings*>(bytes);
+  qm_settings_init(settings);
+  settings->struct_size = sizeof(bytes);
+  bytes[sizeof(qm_settings) + 2] = 1;
+  EXPECT_EQ(qm_player_create(module, settings), nullptr);
+  EXPECT_EQ(qm_player_create(nullptr, nullptr), nullptr);
+  qm_player* defaults = qm_player_create(module, nullptr);
+  EXPECT_NE(defaults, nullptr);
+  qm_player_free(defaults);
+  qm_module_free(module);
+}
+
+TEST(LibraryPlayer, ModuleIsKeptWhilePlayersAreMadeOnIt) {
+  qm_module* module = Load(WriteXm(SmallSong()));
+  ASSERT_NE(module, nullptr);
+  qm_player* player = qm_player_create(module, nullptr);
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(qm_module_free(module), 0);
+  EXPECT_STRNE(qm_module_title(module), nullptr);  // still readable
+  qm_player_free(player);
+  EXPECT_EQ(qm_module_free(module), 1);
+  EXPECT_EQ(qm_module_free(nullptr), 0);
+}
+
+TEST(LibraryPlayer, SeekMuteAndRestartSteerThePlayer) {
+  const std::vector<uint8_t> bytes = WriteXm(SmallSong());
+  qm_module* module = Load(bytes);
+  ASSERT_NE(module, nullptr);
+  qm_player* player = qm_player_create(module, nullptr);
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(qm_player_seek_order(player, 3), 0);
+  EXPECT_EQ(qm_player_seek_order(player, -1), 0);
+  EXPECT_EQ(qm_player_seek_order(player, 1), 1);
+  LibraryRender(player, 100);
+  const qm_position position = qm_player_position(player);
+  EXPECT_EQ(position.order, 1);
+  EXPECT_EQ(position.row, 0);
+  EXPECT_GT(position.time_ms, 0);
+
+  qm_player_restart(player);
+  qm_player_set_mutes(player, 0xFFFFFFFFu);
+  EXPECT_TRUE(AllZero(LibraryRender(player, 22050)));
+  qm_player_set_mutes(player, 0);
+  qm_player_solo(player, 2);
+  EXPECT_TRUE(qm_player_muted(player, 0));
+  EXPECT_FALSE(qm_player_muted(player, 2));
+  qm_player_mute(player, 0, 0);
+  EXPECT_FALSE(qm_player_muted(player, 0));
+
+  // Restarting gives the first frames again, as a new player would.
+  qm_player_set_mutes(player, 0);
+  qm_player_restart(player);
+  EXPECT_EQ(LibraryRender(player, 5000), InternalRender(bytes, 44100, 5000));
+  EXPECT_EQ(qm_player_position(nullptr).frames, 0);
+  EXPECT_EQ(qm_render16(nullptr, nullptr, 10), 0);
+  qm_player_free(player);
+  qm_module_free(module);
+}
+
+TEST(LibraryPass, DurationIsTheMeasuredPass) {
+  const std::vector<uint8_t> bytes = WriteXm(SmallSong());
+  qm_module* module = Load(bytes);
+  ASSERT_NE(module, nullptr);
+  Song* song = LoadBytes(bytes);
+  for (int32_t order : {0, 1, 2}) {
+    SCOPED_TRACE(order);
+    int returned = -1;
+    const int64_t frames = qm_pass_frames(module, nullptr, order, 0, &returned);
+    const PassLength measured = MeasurePass(song, PlayerSettings{}, order, int64_t(PassLimitSeconds) * 44100);
+    EXPECT_EQ(frames, measured.frames);
+    EXPECT_EQ(returned, 1);
+    EXPECT_GT(frames, 0);
+  }
+  int returned = -1;
+  EXPECT_LT(qm_pass_frames(module, nullptr, 0, 1000, &returned), 1000 + BlockFramesAt(44100) + 1);
+  EXPECT_EQ(returned, 0);
+  EXPECT_EQ(qm_pass_frames(module, nullptr, 3, 0, nullptr), -1);
+  EXPECT_EQ(qm_pass_frames(nullptr, nullptr, 0, 0, nullptr), -1);
+  ReleaseSong(song);
+  qm_module_free(module);
+}
+
+TEST(LibraryCpp, WrappersOwnAndPlayAsTheCCalls) {
+  const std::vector<uint8_t> bytes = WriteXm(FactsSong());
+  quillmere::Module refused = quillmere::Module::FromPath("/nonexistent/song.xm");
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.Error(), QM_LOAD_CANNOT_OPEN);
+  quillmere::Module module = quillmere::Module::FromMemory(bytes.data(), bytes.size());
+  ASSERT_TRUE(module) << module.Reason();
+  EXPECT_EQ(module.Title(), "facts title");
+  EXPECT_EQ(module.InstrumentName(0), "ramp instrument");
+  qm_sample_info info;
+  EXPECT_TRUE(module.SampleFacts(0, 0, &info));
+  EXPECT_EQ(info.length, 200u);
+  quillmere::Player player(module);
+  ASSERT_TRUE(player);
+  std::vector<int16_t> pcm(2000 * 2);
+  EXPECT_EQ(player.Render(pcm.data(), 2000), 2000);
+  EXPECT_EQ(pcm, InternalRender(bytes, 44100, 2000));
+  quillmere::Player moved = std::move(player);
+  EXPECT_FALSE(player);
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(moved.Position().frames, 2000);
+  EXPECT_GT(module.PassFrames(), 0);
+}
