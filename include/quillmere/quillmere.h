@@ -136,8 +136,10 @@ QM_API int qm_sample_facts(const qm_module* module, int32_t instrument, int32_t 
  * fills in struct_size and the defaults, then change the fields wanted. */
 typedef struct qm_settings {
   uint32_t struct_size;
-  int32_t output_rate; /* Hz, 8000 .. 192000; 44100 by default. The song is rendered at
-                          this rate (no resampling). */
+  int32_t output_rate;        /* Hz, 8000 .. 192000; 44100 by default. The song is rendered
+                                 at this rate (no resampling). */
+  float gain;                 /* on the mix before rounding, 0 .. 16; 1 by default */
+  int32_t stereo_separation;  /* percent, 0 (mono) .. 200; 100 (as mixed) by default */
 } qm_settings;
 
 /* Sets every field of settings to its default; any thread. */
@@ -159,6 +161,11 @@ QM_API void qm_player_restart(qm_player* player);
  * time per player; it never allocates or blocks, so an audio callback may call it. */
 QM_API int32_t qm_render16(qm_player* player, int16_t* out, int32_t frames);
 
+/* The pull call for floats: the mix before rounding, full scale at 1.0 and never clipped, as
+ * interleaved stereo into out (2 * frames values). Rounding 32768 times a value (ties to even)
+ * and clipping it to 16 bits gives qm_render16's sample exactly. Same rules as qm_render16. */
+QM_API int32_t qm_render_float(qm_player* player, float* out, int32_t frames);
+
 /* Where the player is, for the last frame it handed out. */
 typedef struct qm_position {
   int32_t order;
@@ -177,6 +184,27 @@ QM_API qm_position qm_player_position(const qm_player* player);
  * where one pass from order 0 first reaches it. Returns 0, changing nothing, for NULL or an
  * order outside the song. The player's thread. */
 QM_API int qm_player_seek_order(qm_player* player, int32_t order);
+
+/* Goes to song time milliseconds (0 .. 30 minutes) along the path a pass from order 0 plays:
+ * the player starts again and renders up to there without handing it out, so what follows is
+ * exactly what playing from the start gives there; it costs about what rendering it would.
+ * Returns 0, changing nothing, for NULL or a time outside the range. Mutes are kept. */
+QM_API int qm_player_seek_ms(qm_player* player, int64_t milliseconds);
+
+/* One channel's state after the last pull, for visualisers and a game's sync. */
+typedef struct qm_channel_state {
+  uint32_t struct_size;  /* set by the caller: sizeof(qm_channel_state) */
+  int32_t note;          /* 1..96 while the channel's voice sounds; 0 when it is idle */
+  int32_t instrument;    /* 1..128 while it sounds; 0 when it is idle */
+  int32_t volume;        /* the channel's volume, 0..64 */
+  int32_t started;       /* 1 when a note started on it within the frames of the last pull */
+  int32_t muted;         /* 1 when the channel is muted */
+} qm_channel_state;
+
+/* Fills state (up to its struct_size) for channel (0 .. qm_module_channels - 1). Returns 0,
+ * changing nothing, for a NULL argument, a struct_size below the first version's or a
+ * channel outside the module. The player's thread. */
+QM_API int qm_player_channel(const qm_player* player, int32_t channel, qm_channel_state* state);
 
 /* Mutes or unmutes channel (0..31; others are ignored); a muted channel still steers the song.
  * The player's thread. */

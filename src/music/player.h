@@ -93,6 +93,7 @@ struct Player {
   int64_t passEndFrame;
   int64_t pendingPassEnd;    // a pass end inside the run not yet handed out, or -1
   bool dry;                  // ticks without mixing: a pass measured, not heard
+
 };
 
 // A player's output rate within the range the player supports.
@@ -116,6 +117,10 @@ void StopPlayer(Player& player);
 // below 1. Between calls the player keeps the rest of its last run, so any slicing
 // gives the same bytes. Only one thread at a time may call a player.
 int32_t RenderFrames(Player& player, int16_t* out, int32_t frames);
+
+// RenderFrames as the mix before rounding (stereo float pairs, 32767 full scale, never
+// clipped): ConvertToPcm16 of it gives RenderFrames' samples.
+int32_t RenderMixFrames(Player& player, float* out, int32_t frames);
 
 // RenderFrames without the frames: the song, the clock and the passes move on as if
 // they were rendered (a player set dry skips the mixing as well).

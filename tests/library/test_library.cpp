@@ -2,6 +2,8 @@
 // same facts, and the refusals each call promises.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -230,6 +232,7 @@ TEST(LibraryPlayer, RefusesSettingsItCannotPlay) {
       {"above the highest rate", 192001, sizeof(qm_settings), false},
       {"no size", 44100, 0, false},
       {"a newer record asking for nothing more", 44100, sizeof(qm_settings) + 8, true},
+      {"a record smaller than the first", 44100, sizeof(qm_settings) - 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -349,4 +352,190 @@ TEST(LibraryCpp, WrappersOwnAndPlayAsTheCCalls) {
   EXPECT_TRUE(moved);
   EXPECT_EQ(moved.Position().frames, 2000);
   EXPECT_GT(module.PassFrames(), 0);
+}
+
+namespace {
+
+qm_player* MakePlayer(const qm_module* module, float gain, int32_t separation) {
+  qm_settings settings;
+  qm_settings_init(&settings);
+  settings.gain = gain;
+  settings.stereo_separation = separation;
+  return qm_player_create(module, &settings);
+}
+
+std::vector<float> FloatRender(qm_player* player, int32_t frames) {
+  std::vector<float> mix(size_t(frames) * 2);
+  for (int32_t done = 0; done < frames; done += 333) {
+    const int32_t count = frames - done < 333 ? frames - done : 333;
+    EXPECT_EQ(qm_render_float(player, mix.data() + size_t(done) * 2, count), count);
+  }
+  return mix;
+}
+
+// What the 16-bit output must be for a float: 32768 times it, rounded ties to even, clipped.
+int16_t Rounded(float value) {
+  const float scaled = std::nearbyint(value * 32768.0f);
+  return int16_t(scaled > 32767.0f ? 32767.0f : scaled < -32768.0f ? -32768.0f : scaled);
+}
+
+}  // namespace
+
+TEST(LibraryFloat, RoundingTheFloatsGivesThe16BitOutput) {
+  XmSong loud = SmallSong();
+  loud.patterns[0].cells[0] = {49, 1, 0, 0, 0};  // full volume
+  for (int16_t& value : loud.instruments[0].samples[0].frames) value = int16_t(value * 3);
+  qm_module* module = Load(WriteXm(loud));
+  ASSERT_NE(module, nullptr);
+  // At a gain of 16 the mix goes far past full scale: the floats keep it, the 16 bits clip.
+  for (float gain : {1.0f, 16.0f}) {
+    SCOPED_TRACE(gain);
+    qm_player* floats = MakePlayer(module, gain, 100);
+    qm_player* samples = MakePlayer(module, gain, 100);
+    ASSERT_NE(floats, nullptr);
+    const std::vector<float> mix = FloatRender(floats, 30000);
+    const std::vector<int16_t> pcm = LibraryRender(samples, 30000);
+    float loudest = 0;
+    size_t differing = 0;
+    for (size_t i = 0; i < mix.size(); ++i) {
+      loudest = std::fmax(loudest, std::fabs(mix[i]));
+      differing += Rounded(mix[i]) != pcm[i];
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(loudest, 0.0f);
+    if (gain > 1.0f) {
+      EXPECT_GT(loudest, 1.0f);
+    }
+    qm_player_free(floats);
+    qm_player_free(samples);
+  }
+  qm_module_free(module);
+}
+
+TEST(LibraryFloat, GainAndSeparationShapeTheMix) {
+  XmSong written = SmallSong();
+  written.instruments[0].samples[0].panning = 30;  // far left, so the sides differ
+  qm_module* module = Load(WriteXm(written));
+  ASSERT_NE(module, nullptr);
+  const int32_t frames = 20000;
+  qm_player* plain = MakePlayer(module, 1.0f, 100);
+  const std::vector<float> reference = FloatRender(plain, frames);
+  struct Case {
+    float gain;
+    int32_t separation;
+  } cases[] = {{0.5f, 100}, {2.0f, 0}, {1.0f, 200}, {0.0f, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "gain " << c.gain << ", separation " << c.separation);
+    qm_player* shaped = MakePlayer(module, c.gain, c.separation);
+    ASSERT_NE(shaped, nullptr);
+    const std::vector<float> mix = FloatRender(shaped, frames);
+    const float side = float(c.separation) / 100.0f;
+    double worst = 0, sides = 0;
+    for (size_t i = 0; i < mix.size(); i += 2) {
+      const float mid = (reference[i] + reference[i + 1]) * 0.5f;
+      const float difference = (reference[i] - reference[i + 1]) * 0.5f * side;
+      worst = std::fmax(worst, std::fabs(mix[i] - (mid + difference) * c.gain));
+      worst = std::fmax(worst, std::fabs(mix[i + 1] - (mid - difference) * c.gain));
+      sides += std::fabs(reference[i] - reference[i + 1]);
+    }
+    EXPECT_LT(worst, 1e-6);
+    EXPECT_GT(sides, 1.0);
+    qm_player_free(shaped);
+  }
+  qm_player_free(plain);
+  // Settings outside the ranges are refused.
+  for (const Case& c : {Case{-0.5f, 100}, Case{16.5f, 100}, Case{std::nanf(""), 100}, Case{1.0f, -1}, Case{1.0f, 201}}) {
+    SCOPED_TRACE(testing::Message() << "gain " << c.gain << ", separation " << c.separation);
+    EXPECT_EQ(MakePlayer(module, c.gain, c.separation), nullptr);
+  }
+  qm_module_free(module);
+}
+
+TEST(LibrarySeek, ByTimeGoesOnAsPlayingFromTheStart) {
+  const std::vector<uint8_t> bytes = WriteXm(SmallSong());
+  qm_module* module = Load(bytes);
+  ASSERT_NE(module, nullptr);
+  const std::vector<int16_t> whole = InternalRender(bytes, 44100, 44100 * 3);
+  qm_player* player = qm_player_create(module, nullptr);
+  LibraryRender(player, 5000);
+  for (int64_t milliseconds : {1000, 0, 2500}) {
+    SCOPED_TRACE(milliseconds);
+    ASSERT_EQ(qm_player_seek_ms(player, milliseconds), 1);
+    EXPECT_EQ(qm_player_position(player).time_ms, milliseconds);
+    const std::vector<int16_t> after = LibraryRender(player, 10000);
+    const size_t from = size_t(milliseconds * 44100 / 1000) * 2;
+    EXPECT_TRUE(std::equal(after.begin(), after.end(), whole.begin() + long(from)));
+  }
+  qm_player_set_mutes(player, 0xFFFFFFFFu);
+  ASSERT_EQ(qm_player_seek_ms(player, 100), 1);
+  EXPECT_TRUE(AllZero(LibraryRender(player, 4000)));  // mutes are kept
+  EXPECT_EQ(qm_player_seek_ms(player, -1), 0);
+  EXPECT_EQ(qm_player_seek_ms(player, 30 * 60 * 1000 + 1), 0);
+  EXPECT_EQ(qm_player_seek_ms(nullptr, 0), 0);
+  qm_player_free(player);
+  qm_module_free(module);
+}
+
+TEST(LibraryChannels, StateAndNoteStartsFollowThePulls) {
+  const std::vector<uint8_t> bytes = WriteXm(SmallSong());
+  qm_module* module = Load(bytes);
+  ASSERT_NE(module, nullptr);
+  qm_player* player = qm_player_create(module, nullptr);
+  qm_channel_state state = {};
+  state.struct_size = sizeof(state);
+  // Frame 0 plays row 0: channel 0 starts note 49 of instrument 1 at volume 0x40 - 0x10, then
+  // 0C20 sets it to 32.
+  int16_t frame[2];
+  qm_render16(player, frame, 1);
+  ASSERT_TRUE(qm_player_channel(player, 0, &state));
+  EXPECT_EQ(state.note, 49);
+  EXPECT_EQ(state.instrument, 1);
+  EXPECT_EQ(state.volume, 32);
+  EXPECT_EQ(state.started, 1);
+  EXPECT_EQ(state.muted, 0);
+  ASSERT_TRUE(qm_player_channel(player, 2, &state));
+  EXPECT_EQ(state.note, 0);
+  EXPECT_EQ(state.started, 0);
+  qm_render16(player, frame, 1);
+  ASSERT_TRUE(qm_player_channel(player, 0, &state));
+  EXPECT_EQ(state.started, 0);
+
+  // Over a pass, pulled frame by frame: channel 0 starts at order 0 and again at order 2,
+  // channel 3 once, on the last row of order 1.
+  Song* song = LoadBytes(bytes);
+  const int64_t orderTwo = FirstFrameOfOrder(song, PlayerSettings{}, 2);
+  ASSERT_GT(orderTwo, 0);
+  qm_player_restart(player);
+  std::vector<int64_t> starts[4];
+  const int64_t pass = qm_pass_frames(module, nullptr, 0, 0, nullptr);
+  for (int64_t f = 0; f < pass; ++f) {
+    qm_render16(player, frame, 1);
+    for (int32_t c = 0; c < 4; ++c) {
+      ASSERT_TRUE(qm_player_channel(player, c, &state));
+      if (state.started) starts[c].push_back(f);
+    }
+  }
+  EXPECT_EQ(starts[0], (std::vector<int64_t>{0, orderTwo}));
+  EXPECT_EQ(starts[1].size(), 0u);
+  EXPECT_EQ(starts[3].size(), 1u);
+  // A pull of many frames reports the starts within any of them.
+  qm_player_restart(player);
+  std::vector<int16_t> pcm(size_t(orderTwo + 1) * 2);
+  qm_render16(player, pcm.data(), int32_t(orderTwo));
+  ASSERT_TRUE(qm_player_channel(player, 3, &state));
+  EXPECT_EQ(state.started, 1);
+  ASSERT_TRUE(qm_player_channel(player, 0, &state));
+  EXPECT_EQ(state.started, 1);  // frame 0
+
+  EXPECT_FALSE(qm_player_channel(player, 4, &state));
+  EXPECT_FALSE(qm_player_channel(player, -1, &state));
+  state.struct_size = 8;
+  EXPECT_FALSE(qm_player_channel(player, 0, &state));
+  qm_player_mute(player, 1, 1);
+  state.struct_size = sizeof(state);
+  ASSERT_TRUE(qm_player_channel(player, 1, &state));
+  EXPECT_EQ(state.muted, 1);
+  ReleaseSong(song);
+  qm_player_free(player);
+  qm_module_free(module);
 }
