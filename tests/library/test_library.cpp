@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "music/pass.h"
@@ -538,4 +540,65 @@ TEST(LibraryChannels, StateAndNoteStartsFollowThePulls) {
   ReleaseSong(song);
   qm_player_free(player);
   qm_module_free(module);
+}
+
+namespace {
+
+// One player's run for the thread test: its module, rate and mutes, and optionally a seek to
+// an order after half of the frames.
+struct ThreadedRun {
+  const qm_module* module;
+  int32_t rate;
+  uint32_t mutes;
+  int32_t seekOrder;  // -1: none
+  std::vector<int16_t> pcm;
+};
+
+void PlayRun(ThreadedRun& run, int32_t frames) {
+  qm_settings settings;
+  qm_settings_init(&settings);
+  settings.output_rate = run.rate;
+  qm_player* player = qm_player_create(run.module, &settings);
+  qm_player_set_mutes(player, run.mutes);
+  run.pcm = LibraryRender(player, frames / 2);
+  if (run.seekOrder >= 0) qm_player_seek_order(player, run.seekOrder);
+  const std::vector<int16_t> rest = LibraryRender(player, frames - frames / 2);
+  run.pcm.insert(run.pcm.end(), rest.begin(), rest.end());
+  qm_player_free(player);
+}
+
+}  // namespace
+
+// Players share nothing: two on two threads, started together, render what each renders
+// alone. The tsan preset runs this under ThreadSanitizer.
+TEST(LibraryThreads, TwoPlayersRenderAsWhenAlone) {
+  XmSong other = SmallSong();
+  other.patterns[0].cells[1] = {37, 2, 0, 0, 0};
+  other.bpm = 99;
+  qm_module* first = Load(WriteXm(SmallSong()));
+  qm_module* second = Load(WriteXm(other));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const int32_t frames = 60000;
+  ThreadedRun alone[2] = {{first, 44100, 0, 1, {}}, {second, 22050, 1, -1, {}}};
+  for (ThreadedRun& run : alone) PlayRun(run, frames);
+  ThreadedRun together[2] = {alone[0], alone[1]};
+  std::atomic<int> ready{0};
+  auto play = [&](ThreadedRun* run) {
+    ready.fetch_add(1);
+    while (ready.load() < 2) std::this_thread::yield();
+    PlayRun(*run, frames);
+  };
+  std::thread one(play, &together[0]);
+  std::thread two(play, &together[1]);
+  one.join();
+  two.join();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(AllZero(alone[i].pcm));
+    EXPECT_EQ(together[i].pcm, alone[i].pcm);
+  }
+  EXPECT_NE(alone[0].pcm, alone[1].pcm);
+  qm_module_free(first);
+  qm_module_free(second);
 }
