@@ -88,8 +88,16 @@ class Player {
   explicit operator bool() const { return player_ != nullptr; }
   // The pull call: 2 * frames interleaved stereo values into out; returns the frames written.
   int32_t Render(int16_t* out, int32_t frames) { return qm_render16(player_, out, frames); }
+  // The mix before rounding, full scale at 1.0 and unclipped; otherwise as Render.
+  int32_t RenderFloat(float* out, int32_t frames) { return qm_render_float(player_, out, frames); }
   qm_position Position() const { return qm_player_position(player_); }
   bool SeekOrder(int32_t order) { return qm_player_seek_order(player_, order) != 0; }
+  bool SeekMilliseconds(int64_t milliseconds) { return qm_player_seek_ms(player_, milliseconds) != 0; }
+  // False, leaving state as it was, for a channel outside the module.
+  bool Channel(int32_t channel, qm_channel_state* state) const {
+    state->struct_size = sizeof(qm_channel_state);
+    return qm_player_channel(player_, channel, state) != 0;
+  }
   void Restart() { qm_player_restart(player_); }
   void Mute(int32_t channel, bool muted) { qm_player_mute(player_, channel, muted ? 1 : 0); }
   bool Muted(int32_t channel) const { return qm_player_muted(player_, channel) != 0; }

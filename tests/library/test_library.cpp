@@ -73,6 +73,12 @@ bool AllZero(const std::vector<int16_t>& pcm) {
   return true;
 }
 
+// What the 16-bit output must be for a float: 32768 times it, rounded ties to even, clipped.
+int16_t Rounded(float value) {
+  const float scaled = std::nearbyint(value * 32768.0f);
+  return int16_t(scaled > 32767.0f ? 32767.0f : scaled < -32768.0f ? -32768.0f : scaled);
+}
+
 struct VectorSource {
   const std::vector<uint8_t>* bytes;
   size_t at;
@@ -353,6 +359,14 @@ TEST(LibraryCpp, WrappersOwnAndPlayAsTheCCalls) {
   EXPECT_FALSE(player);
   EXPECT_TRUE(moved);
   EXPECT_EQ(moved.Position().frames, 2000);
+  qm_channel_state state;
+  EXPECT_TRUE(moved.Channel(0, &state));
+  EXPECT_EQ(state.note, 49);
+  EXPECT_FALSE(moved.Channel(4, &state));
+  EXPECT_TRUE(moved.SeekMilliseconds(0));
+  std::vector<float> mix(2000 * 2);
+  EXPECT_EQ(moved.RenderFloat(mix.data(), 2000), 2000);
+  for (size_t i = 0; i < mix.size(); ++i) ASSERT_EQ(Rounded(mix[i]), pcm[i]) << i;
   EXPECT_GT(module.PassFrames(), 0);
 }
 
@@ -375,11 +389,6 @@ std::vector<float> FloatRender(qm_player* player, int32_t frames) {
   return mix;
 }
 
-// What the 16-bit output must be for a float: 32768 times it, rounded ties to even, clipped.
-int16_t Rounded(float value) {
-  const float scaled = std::nearbyint(value * 32768.0f);
-  return int16_t(scaled > 32767.0f ? 32767.0f : scaled < -32768.0f ? -32768.0f : scaled);
-}
 
 }  // namespace
 
