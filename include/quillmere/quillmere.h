@@ -155,8 +155,8 @@ QM_API void qm_player_free(qm_player* player);
 /* Starts the player's module again at row 0 of order 0, from silence; mutes are kept. */
 QM_API void qm_player_restart(qm_player* player);
 
-/* The pull call: renders the next frames (interleaved 16-bit stereo, left first) into out,
- * which holds 2 * frames values. Returns the frames written: all of them, or 0 for a NULL
+/* The pull call: renders the next frames (interleaved 16-bit stereo, left first, the settings'
+ * gain and separation applied before rounding) into out, which holds 2 * frames values. Returns the frames written: all of them, or 0 for a NULL
  * argument or frames below 1. Any slicing of the pulls gives the same bytes. One thread at a
  * time per player; it never allocates or blocks, so an audio callback may call it. */
 QM_API int32_t qm_render16(qm_player* player, int16_t* out, int32_t frames);
@@ -185,9 +185,10 @@ QM_API qm_position qm_player_position(const qm_player* player);
  * order outside the song. The player's thread. */
 QM_API int qm_player_seek_order(qm_player* player, int32_t order);
 
-/* Goes to song time milliseconds (0 .. 30 minutes) along the path a pass from order 0 plays:
- * the player starts again and renders up to there without handing it out, so what follows is
- * exactly what playing from the start gives there; it costs about what rendering it would.
+/* Goes to milliseconds (0 .. 30 minutes) of playing from the start, loops and jumps as they
+ * come: the player starts again and renders up to there without handing it out, so what
+ * follows is exactly what playing from the start gives there; it costs about what rendering
+ * it would.
  * Returns 0, changing nothing, for NULL or a time outside the range. Mutes are kept. */
 QM_API int qm_player_seek_ms(qm_player* player, int64_t milliseconds);
 
