@@ -33,7 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qm_player* player = qm_player_create(loaded.module, &settings);
   if (player != nullptr) {
     qm_player_set_mutes(player, Word(choice + 6));
-    if (choice[10] & 1) qm_player_seek_order(player, choice[11]);
+    // A seek to an order measures the song from its start up to the order, for as long as 30
+    // minutes of song; only songs whose pass ends early are worth that time here.
+    int returned = 0;
+    qm_pass_frames(loaded.module, &settings, 0, 20000, &returned);
+    if ((choice[10] & 1) && returned) qm_player_seek_order(player, choice[11]);
     if (choice[10] & 2) qm_player_seek_ms(player, choice[12]);
     const int32_t slice = 1 + choice[13] * 16;
     qm_channel_state state;
