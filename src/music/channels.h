@@ -42,6 +42,7 @@ struct Voice {
   float rampStepLeft;
   float rampStepRight;
   int32_t rampFramesLeft;  // 0: no ramp running
+  uint32_t noteStarts;     // notes started on this slot, counted on (wrapping); for sync queries
 };
 
 constexpr int32_t VoiceForward = 1;

@@ -352,3 +352,16 @@ void ConvertToPcm16(int16_t* dst, const float* src, int32_t frames) {
   for (; count - i >= 8; i += 8) RoundFourFramesToPcm16(dst + i, src + i);
   for (; i < count; ++i) dst[i] = RoundToPcm16(src[i]);
 }
+
+bool ShapesMix(float gain, int32_t stereoSeparation) { return gain != 1.0f || stereoSeparation != 100; }
+
+void ShapeMix(float* mix, int32_t frames, float gain, int32_t stereoSeparation) {
+  if (!ShapesMix(gain, stereoSeparation)) return;
+  const float side = float(stereoSeparation) / 100.0f;
+  for (int32_t i = 0; i < frames; ++i) {
+    const float mid = (mix[2 * i] + mix[2 * i + 1]) * 0.5f;
+    const float difference = (mix[2 * i] - mix[2 * i + 1]) * 0.5f * side;
+    mix[2 * i] = (mid + difference) * gain;
+    mix[2 * i + 1] = (mid - difference) * gain;
+  }
+}

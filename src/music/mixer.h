@@ -16,3 +16,10 @@ void MixVoices(Player& player, float* out, int32_t frames);
 
 // Rounds (ties to even) and clips 2 * frames floats into signed 16-bit samples.
 void ConvertToPcm16(int16_t* dst, const float* src, int32_t frames);
+
+// A gain and a stereo separation (mid and side, side scaled by separation / 100) on
+// 2 * frames floats of a mix, before it is rounded; the library's settings.
+constexpr float MaxMixGain = 16.0f;
+constexpr int32_t MaxStereoSeparation = 200;
+bool ShapesMix(float gain, int32_t stereoSeparation);  // false at 1 and 100: nothing to do
+void ShapeMix(float* mix, int32_t frames, float gain, int32_t stereoSeparation);

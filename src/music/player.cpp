@@ -104,8 +104,8 @@ void RenderRun(Player& player) {
   player.runHandedOut = 0;
 }
 
-// Frames into out (null: only advanced), run by run.
-void HandOut(Player& player, int16_t* out, int32_t frames) {
+// Frames into out or mixOut (both null: only advanced), run by run.
+void HandOut(Player& player, int16_t* out, float* mixOut, int32_t frames) {
   while (frames > 0) {
     if (player.runHandedOut == player.runFrames) RenderRun(player);
     int32_t count = player.runFrames - player.runHandedOut;
@@ -113,6 +113,10 @@ void HandOut(Player& player, int16_t* out, int32_t frames) {
     if (out) {
       memcpy(out, player.pcm + player.runHandedOut * 2, size_t(count) * PlayerFrameBytes);
       out += count * 2;
+    }
+    if (mixOut) {
+      memcpy(mixOut, player.mix + player.runHandedOut * 2, size_t(count) * 2 * sizeof(float));
+      mixOut += count * 2;
     }
     player.runHandedOut += count;
     player.frames += count;
@@ -195,13 +199,23 @@ int32_t RenderFrames(Player& player, int16_t* out, int32_t frames) {
     memset(out, 0, size_t(frames) * PlayerFrameBytes);
     return frames;
   }
-  HandOut(player, out, frames);
+  HandOut(player, out, nullptr, frames);
+  return frames;
+}
+
+int32_t RenderMixFrames(Player& player, float* out, int32_t frames) {
+  if (out == nullptr || frames < 1) return 0;
+  if (player.song == nullptr) {
+    memset(out, 0, size_t(frames) * 2 * sizeof(float));
+    return frames;
+  }
+  HandOut(player, nullptr, out, frames);
   return frames;
 }
 
 void SkipFrames(Player& player, int64_t frames) {
   if (player.song == nullptr) return;
-  for (; frames > 0; frames -= INT32_MAX) HandOut(player, nullptr, frames < INT32_MAX ? int32_t(frames) : INT32_MAX);
+  for (; frames > 0; frames -= INT32_MAX) HandOut(player, nullptr, nullptr, frames < INT32_MAX ? int32_t(frames) : INT32_MAX);
 }
 
 PlayerPosition GetPlayerPosition(const Player& player) {

@@ -153,6 +153,10 @@ void StopPlayer(Player& player);
 // gives the same bytes. Only one thread at a time may call a player.
 int32_t RenderFrames(Player& player, int16_t* out, int32_t frames);
 
+// RenderFrames as the mix before rounding (stereo float pairs, 32767 full scale, never
+// clipped): ConvertToPcm16 of it gives RenderFrames' samples.
+int32_t RenderMixFrames(Player& player, float* out, int32_t frames);
+
 // RenderFrames without the frames: the song, the clock and the passes move on as if
 // they were rendered (a player set dry skips the mixing as well).
 void SkipFrames(Player& player, int64_t frames);

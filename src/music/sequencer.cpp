@@ -188,6 +188,7 @@ Voice* HandOverVoice(Player& player, Channel& channel) {
 
 void StartSample(Voice& voice, const Sample* sample) {
   voice.sample = sample;
+  voice.noteStarts += 1;
   if (voice.startOffset >= uint64_t(sample->loopStart) + sample->loopLength) voice.startOffset = 0;
   voice.position = int32_t(voice.startOffset);
   voice.positionFraction = 0;
