@@ -140,7 +140,14 @@ typedef struct qm_settings {
                                  at this rate (no resampling). */
   float gain;                 /* on the mix before rounding, 0 .. 16; 1 by default */
   int32_t stereo_separation;  /* percent, 0 (mono) .. 200; 100 (as mixed) by default */
+  int32_t rules;              /* QM_RULES_BY_MODULE (the default), QM_RULES_SHOW or QM_RULES_TRACKER */
 } qm_settings;
+
+/* How a player plays: by the module (FastTracker 2's rules, except for a module whose
+ * tracker field names Quillmere, which gets the show's), or by the rule set named. */
+#define QM_RULES_BY_MODULE 0
+#define QM_RULES_SHOW 1
+#define QM_RULES_TRACKER 2
 
 /* Sets every field of settings to its default; any thread. */
 QM_API void qm_settings_init(qm_settings* settings);

@@ -55,6 +55,14 @@ int32_t PullShaped16(qm_player& player, int16_t* out, int32_t frames) {
 
 }  // namespace
 
+PlayerSettings PlayerSettingsFor(const LibrarySettings& settings, const Song* song) {
+  PlayerSettings player = settings.player;
+  if (settings.rules == QM_RULES_SHOW) player.rules = PlayerRules::Show;
+  if (settings.rules == QM_RULES_TRACKER) player.rules = PlayerRules::Tracker;
+  if (settings.rules == QM_RULES_BY_MODULE) player.rules = DefaultRulesFor(song);
+  return player;
+}
+
 bool ReadLibrarySettings(const qm_settings* settings, LibrarySettings* out) {
   qm_settings known;
   qm_settings_init(&known);
@@ -65,6 +73,8 @@ bool ReadLibrarySettings(const qm_settings* settings, LibrarySettings* out) {
   if (known.output_rate < LowestOutputRate || known.output_rate > HighestOutputRate) return false;
   if (!(known.gain >= 0.0f && known.gain <= MaxMixGain)) return false;  // NaN too
   if (known.stereo_separation < 0 || known.stereo_separation > MaxStereoSeparation) return false;
+  if (known.rules < QM_RULES_BY_MODULE || known.rules > QM_RULES_TRACKER) return false;
+  out->rules = known.rules;
   out->player.outputRate = known.output_rate;
   out->gain = known.gain;
   out->stereoSeparation = known.stereo_separation;
@@ -87,7 +97,7 @@ qm_player* qm_player_create(const qm_module* module, const qm_settings* settings
   if (module == nullptr || !ReadLibrarySettings(settings, &read)) return nullptr;
   qm_player* made = static_cast<qm_player*>(calloc(1, sizeof(qm_player)));
   if (made == nullptr) return nullptr;
-  InitPlayer(made->player, read.player);
+  InitPlayer(made->player, PlayerSettingsFor(read, module->song));
   made->gain = read.gain;
   made->stereoSeparation = read.stereoSeparation;
   made->song = module->song;
@@ -193,8 +203,8 @@ int64_t qm_pass_frames(const qm_module* module, const qm_settings* settings, int
                        int64_t limit_frames, int* returned) {
   LibrarySettings read;
   if (module == nullptr || !ReadLibrarySettings(settings, &read)) return -1;
-  const PlayerSettings& playerSettings = read.player;
   const Song* song = module->song;
+  const PlayerSettings playerSettings = PlayerSettingsFor(read, song);
   if (start_order < 0 || (start_order > 0 && start_order >= song->songLength)) return -1;
   if (limit_frames < 1) limit_frames = int64_t(PassLimitSeconds) * playerSettings.outputRate;
   const PassLength length = MeasurePass(song, playerSettings, start_order, limit_frames);

@@ -30,7 +30,11 @@ struct LibrarySettings {
   PlayerSettings player;
   float gain;
   int32_t stereoSeparation;
+  int32_t rules;  // a QM_RULES_ value
 };
+
+// The player's settings for a module: the rule set follows the module unless one is named.
+PlayerSettings PlayerSettingsFor(const LibrarySettings& settings, const Song* song);
 
 // The public settings, false where they ask for what the library cannot do.
 bool ReadLibrarySettings(const qm_settings* settings, LibrarySettings* out);

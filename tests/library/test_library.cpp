@@ -38,11 +38,16 @@ XmSong FactsSong() {
 qm_module* Load(const std::vector<uint8_t>& bytes) { return qm_load_memory(bytes.data(), bytes.size()).module; }
 
 // What the internal player renders of bytes, for comparison with the library's output.
-std::vector<int16_t> InternalRender(const std::vector<uint8_t>& bytes, int32_t rate, int32_t frames) {
+// The internal player's render, by the module's own rule set unless one is given.
+std::vector<int16_t> InternalRender(const std::vector<uint8_t>& bytes, int32_t rate, int32_t frames,
+                                    int rules = QM_RULES_BY_MODULE) {
   Song* song = LoadBytes(bytes);
   Player* player = static_cast<Player*>(calloc(1, sizeof(Player)));
   PlayerSettings settings;
   settings.outputRate = rate;
+  settings.rules = rules == QM_RULES_SHOW      ? PlayerRules::Show
+                   : rules == QM_RULES_TRACKER ? PlayerRules::Tracker
+                                               : DefaultRulesFor(song);
   InitPlayer(*player, settings);
   StartPlayer(*player, song);
   std::vector<int16_t> pcm(size_t(frames) * 2);
@@ -240,7 +245,8 @@ TEST(LibraryPlayer, RefusesSettingsItCannotPlay) {
       {"above the highest rate", 192001, sizeof(qm_settings), false},
       {"no size", 44100, 0, false},
       {"a newer record asking for nothing more", 44100, sizeof(qm_settings) + 8, true},
-      {"a record smaller than the first", 44100, sizeof(qm_settings) - 4, false},
+      {"the first version's record, without rules", 44100, offsetof(qm_settings, rules), true},
+      {"a record smaller than the first", 44100, offsetof(qm_settings, stereo_separation), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -611,3 +617,45 @@ TEST(LibraryThreads, TwoPlayersRenderAsWhenAlone) {
   qm_module_free(first);
   qm_module_free(second);
 }
+
+namespace {
+
+// The rule set follows the module's tracker field unless the settings name one.
+TEST(LibraryPlayer, RulesFollowTheModuleUnlessNamed) {
+  struct Case {
+    const char* tracker;
+    int rules;
+    PlayerRules expected;
+  };
+  const Case cases[] = {
+      {"Quillmere", QM_RULES_BY_MODULE, PlayerRules::Show},
+      {"FastTracker v2.00", QM_RULES_BY_MODULE, PlayerRules::Tracker},
+      {"FastTracker v2.00", QM_RULES_SHOW, PlayerRules::Show},
+      {"Quillmere", QM_RULES_TRACKER, PlayerRules::Tracker},
+  };
+  for (const Case& c : cases) {
+    XmSong written = FactsSong();
+    written.tracker = c.tracker;
+    const std::vector<uint8_t> bytes = WriteXm(written);
+    qm_module* module = Load(bytes);
+    ASSERT_NE(module, nullptr);
+    qm_settings settings;
+    qm_settings_init(&settings);
+    EXPECT_EQ(settings.rules, QM_RULES_BY_MODULE);
+    settings.rules = c.rules;
+    qm_player* player = qm_player_create(module, &settings);
+    ASSERT_NE(player, nullptr);
+    std::vector<int16_t> pcm(3000 * 2);
+    qm_render16(player, pcm.data(), 3000);
+    const int named = c.expected == PlayerRules::Show ? QM_RULES_SHOW : QM_RULES_TRACKER;
+    EXPECT_EQ(pcm, InternalRender(bytes, 44100, 3000, named)) << c.tracker << " " << c.rules;
+    qm_player_free(player);
+    qm_module_free(module);
+  }
+  qm_settings bad;
+  qm_settings_init(&bad);
+  bad.rules = 3;
+  EXPECT_EQ(qm_pass_frames(nullptr, &bad, 0, 0, nullptr), -1);
+}
+
+}  // namespace
