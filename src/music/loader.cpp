@@ -54,25 +54,44 @@ bool AllocateCells(XmReader& in, Pattern& pattern, int32_t rows, int32_t channel
   return pattern.cells != nullptr || RefuseOutOfMemory(in);
 }
 
+// Cells from the pattern's own bytes only: a cell cut by the end of its data is left
+// out, and the rows past the stored cells stay empty.
+void ReadCells(XmReader& in, Pattern& pattern, int32_t channels, int64_t dataEnd) {
+  const int64_t fileSize = in.size;
+  if (dataEnd < in.size) in.size = dataEnd;
+  const int32_t cellCount = pattern.rows * channels;
+  for (int32_t i = 0; i < cellCount; ++i) {
+    if (!ReadCell(in, pattern.cells[i])) break;
+  }
+  in.size = fileSize;
+}
+
+// Each pattern is found by its header's length and its packed size, as the format's
+// writers store them, so padded or short data never shifts what follows. A header length
+// below the 9 bytes read counts as 9, so no byte is read twice. Where the file ends inside
+// the patterns, what it holds plays and the rest is empty.
 bool ReadPattern(XmReader& in, Pattern& pattern, int32_t channels) {
-  // Deliberate: its length field is not read; pinned by LoaderPatterns.PatternHeaderLengthFieldIsIgnored.
+  const int64_t start = in.position;
   uint8_t header[PatternHeaderBytes];
-  if (!ReadExactly(in, header, PatternHeaderBytes)) return RefuseEndsEarly(in);
+  if (!ReadExactly(in, header, PatternHeaderBytes)) {
+    NoteLoad(in, LoadNoteEndsEarly);
+    return AllocateCells(in, pattern, EmptyPatternRows, channels);
+  }
+  const uint32_t headerLength = ReadLittle32(header);
   const int32_t rows = int32_t(ReadLittle16(header + 5));
   const int32_t packedSize = int32_t(ReadLittle16(header + 7));
   if (rows > MaxRows) return RefuseFile(in, LoadUnsupported, "more than 256 rows in a pattern");
-  if (rows == 0) {
-    // No row can hold a cell, so whatever data follows is skipped, and the pattern
-    // plays like one the file leaves out.
-    SeekForwardTo(in, in.position + packedSize);
-    return AllocateCells(in, pattern, EmptyPatternRows, channels);
+  const int64_t dataStart = start + (headerLength > PatternHeaderBytes ? headerLength : PatternHeaderBytes);
+  const int64_t dataEnd = dataStart + packedSize;
+  if (dataEnd > in.size) NoteLoad(in, LoadNoteEndsEarly);
+  // No row can hold a cell, so whatever data follows is skipped, and the pattern
+  // plays like one the file leaves out.
+  if (!AllocateCells(in, pattern, rows == 0 ? EmptyPatternRows : rows, channels)) return false;
+  if (rows > 0 && packedSize > 0) {
+    SeekForwardTo(in, dataStart);
+    ReadCells(in, pattern, channels, dataEnd);
   }
-  if (!AllocateCells(in, pattern, rows, channels)) return false;
-  if (packedSize == 0) return true;
-  const int32_t cellCount = rows * channels;
-  for (int32_t i = 0; i < cellCount; ++i) {
-    if (!ReadCell(in, pattern.cells[i])) return RefuseEndsEarly(in);
-  }
+  SeekForwardTo(in, dataEnd);
   return true;
 }
 

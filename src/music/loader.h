@@ -12,14 +12,14 @@ enum LoadErrorKind : int32_t {
   LoadSucceeded = 0,
   LoadCannotOpen,   // the source could not be opened or read
   LoadNotXm,        // no XM identification
-  LoadEndsEarly,    // the file ends inside the header or a pattern
+  LoadEndsEarly,    // the file ends inside the module header or the order table
   LoadOutOfMemory,  // an allocation failed
   LoadUnsupported,  // the header asks for more than the format allows
 };
 
 // What the loader mended or left out while loading a file it accepted; bits of LoadResult::notes.
 enum LoadNote : uint32_t {
-  LoadNoteEndsEarly = 1,           // instruments or sample data cut by the end of the file
+  LoadNoteEndsEarly = 1,           // patterns, instruments or sample data cut by the end of the file
   LoadNoteOrdersDropped = 2,       // an order count above 256
   LoadNoteInstrumentsDropped = 4,  // instruments past 128
   LoadNotePatternsMissing = 8,     // orders naming patterns the file does not hold

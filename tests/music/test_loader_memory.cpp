@@ -159,8 +159,9 @@ TEST_F(LoaderWhilePlaying, FreeSongStopsOnlyThePlayingSong) {
   PutU16(refused, ChannelCountOffset, 40);
   EXPECT_EQ(LoadBytes(refused), nullptr);
   EXPECT_STREQ(LastLoadError(), "more than 32 channels");
-  std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + FirstPatternOffset + 20);
+  std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + OrderTableOffset + 20);
   EXPECT_EQ(LoadBytes(cut), nullptr);
+  EXPECT_STREQ(LastLoadError(), "file ends early");
   EXPECT_EQ(PlayingSong(), playing);
   EXPECT_TRUE(VirtualAudioIsPlaying());
 
