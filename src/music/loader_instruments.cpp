@@ -21,10 +21,11 @@ void ReadEnvelope(const uint8_t* bytes, EnvelopePoint* points) {
   }
 }
 
-// The fields from the note map to the fadeout; bytes the file does not hold stay zero.
-void ReadInstrumentFields(XmReader& in, Instrument& instrument) {
+// The fields from the note map to the fadeout, as far as the header holds them (count
+// bytes); those past its end, or past the end of the file, stay zero.
+void ReadInstrumentFields(XmReader& in, Instrument& instrument, int32_t count) {
   uint8_t fields[InstrumentFieldBytes] = {};
-  if (!ReadExactly(in, fields, InstrumentFieldBytes)) NoteLoad(in, LoadNoteEndsEarly);
+  if (!ReadExactly(in, fields, count)) NoteLoad(in, LoadNoteEndsEarly);
   const uint8_t* at = fields + 4;  // the sample header size is not used
   for (int note = 0; note < NoteCount; ++note) instrument.noteSamples[note] = *at++;
   ReadEnvelope(at, instrument.volumeEnvelope);
@@ -132,12 +133,18 @@ bool ReadInstrument(XmReader& in, Instrument& instrument) {
   const int64_t start = in.position;
   uint8_t head[InstrumentStartBytes] = {};
   if (!ReadExactly(in, head, InstrumentStartBytes)) NoteLoad(in, LoadNoteEndsEarly);
-  const int64_t headerEnd = start + ReadLittle32(head);
+  // The sample headers start at the header's size, as the format's writers store it; the
+  // fields it does not reach count as zero. Its first 29 bytes are always read, so a size
+  // below them counts as 29 and no byte of the header is read twice.
+  const uint32_t headerSize = ReadLittle32(head);
+  const int64_t headerEnd = start + (headerSize > InstrumentStartBytes ? headerSize : InstrumentStartBytes);
   CopyName(instrument.name, head + InstrumentNameOffset, InstrumentNameBytes);
   const uint32_t sampleCount = ReadLittle16(head + SampleCountOffset);
   if (sampleCount > uint32_t(MaxSamplesPerInstrument))
     return RefuseFile(in, LoadUnsupported, "more than 16 samples in an instrument");
-  if (sampleCount > 0) ReadInstrumentFields(in, instrument);
+  const int64_t fieldBytes = headerEnd - in.position;
+  if (sampleCount > 0)
+    ReadInstrumentFields(in, instrument, int32_t(fieldBytes < InstrumentFieldBytes ? fieldBytes : InstrumentFieldBytes));
   SeekForwardTo(in, headerEnd);
   // sampleCount grows with each sample made, so ReleaseSong releases exactly those.
   Sample* samples[MaxSamplesPerInstrument];

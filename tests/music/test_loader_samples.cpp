@@ -108,20 +108,49 @@ TEST(LoaderInstruments, EmptyInstrumentsAndCountZero) {
   FreeTestSong(song);
 }
 
-// A header size below what the loader has read already is not a reason to read those
-// bytes again: the sample headers follow the bytes read.
-TEST(LoaderInstruments, SmallHeaderSizeNeverSeeksBack) {
-  XmSong written = SongWith({InstrumentOf({SixteenBitSample({3, 4})})});
-  std::vector<uint8_t> bytes = WriteXm(written);
+// The sample headers start at the instrument's start plus its header size, as the
+// format's writers store them, and the fields the size does not reach count as zero. A
+// size below the 29 bytes always read counts as 29. libopenmpt finds the samples at every
+// size from 29 up in the same files.
+TEST(LoaderInstruments, HeaderSizeLocatesTheSampleHeaders) {
+  XmInstrument first = InstrumentOf({SixteenBitSample({3, 4})});
+  first.noteSamples[10] = 1;   // header offset 43
+  first.vibratoDepth = 6;      // header offset 237
+  first.fadeout = 0x100;       // header offset 239
+  XmSong written = SongWith({first, InstrumentOf({SixteenBitSample({5, 6, 7})})});
+  const std::vector<uint8_t> whole = WriteXm(written);
   const size_t start = InstrumentOffset(written, 0);
-  bytes.erase(bytes.begin() + start + 241, bytes.begin() + start + 263);  // no reserved bytes
-  for (uint32_t size : {241u, 4u, 0u}) {
-    PutU32(bytes, start, size);
+  struct Case {
+    uint32_t size;    // the header size field
+    size_t stored;    // header bytes the file holds before the sample header
+    bool noteMap, vibrato, fadeout;  // the fields within the header
+  };
+  const Case cases[] = {
+      {0, 29, false, false, false},   {4, 29, false, false, false},  {29, 29, false, false, false},
+      {44, 44, true, false, false},   {238, 238, true, true, false}, {241, 241, true, true, true},
+      {243, 243, true, true, true},   {263, 263, true, true, true},  {300, 300, true, true, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = whole;
+    if (c.stored < InstrumentHeaderSize) {
+      bytes.erase(bytes.begin() + start + c.stored, bytes.begin() + start + InstrumentHeaderSize);
+    } else {
+      bytes.insert(bytes.begin() + start + InstrumentHeaderSize, c.stored - InstrumentHeaderSize, 0xEE);
+    }
+    PutU32(bytes, start, c.size);
     Song* song = LoadBytes(bytes);
-    ASSERT_NE(song, nullptr) << size << ": " << LastLoadError();
-    ASSERT_EQ(song->instruments[0].sampleCount, 1) << size;
-    EXPECT_EQ(song->instruments[0].samples[0]->length, 2u) << size;
-    EXPECT_EQ(song->instruments[0].samples[0]->data[1], 4) << size;
+    ASSERT_NE(song, nullptr) << c.size << ": " << LastLoadError();
+    EXPECT_EQ(LastLoad().notes, 0u) << c.size;
+    const Instrument& instrument = song->instruments[0];
+    ASSERT_EQ(instrument.sampleCount, 1) << c.size;
+    EXPECT_EQ(instrument.samples[0]->length, 2u) << c.size;
+    EXPECT_EQ(instrument.samples[0]->data[1], 4) << c.size;
+    EXPECT_EQ(instrument.noteSamples[10], c.noteMap ? 1 : 0) << c.size;
+    EXPECT_EQ(instrument.vibratoDepth, c.vibrato ? 6 : 0) << c.size;
+    EXPECT_EQ(instrument.fadeout, c.fadeout ? 0x200 : 0) << c.size;
+    ASSERT_EQ(song->instruments[1].sampleCount, 1) << c.size;
+    EXPECT_EQ(song->instruments[1].samples[0]->length, 3u) << c.size;
+    EXPECT_EQ(song->instruments[1].samples[0]->data[2], 7) << c.size;
     FreeTestSong(song);
   }
 }
