@@ -109,6 +109,9 @@ void DecodeFrames(Sample& sample, uint32_t frames, uint32_t frameBytes) {
 
 bool ReadSampleData(XmReader& in, Sample& sample) {
   const uint32_t frameBytes = sample.bits / 8;
+  // A 16-bit sample of an odd byte count keeps a byte past its last frame, and the next
+  // sample's data starts after it.
+  const bool oddByte = frameBytes == 2 && sample.stored.length % 2 == 1;
   // A sample never holds more frames than the file has bytes for: the frames the file
   // does hold are kept, and a length beyond them is cut instead of allocated.
   const int64_t available = CountBytesLeft(in) / frameBytes;
@@ -118,14 +121,17 @@ bool ReadSampleData(XmReader& in, Sample& sample) {
   }
   FitLoop(sample);
   sample.bits = 16;
-  if (sample.length == 0) return true;
-  sample.data = static_cast<int16_t*>(AllocateSongMemory(in, sample.length + SampleGuardFrames, sizeof(int16_t)));
-  if (!sample.data) return RefuseOutOfMemory(in);
-  const int32_t delivered = ReadBytes(in, sample.data, int32_t(sample.length * frameBytes));
-  DecodeFrames(sample, uint32_t(delivered) / frameBytes, frameBytes);
-  const uint32_t loopEnd = sample.loopStart + sample.loopLength;
-  if (sample.loopMode == LoopForward) sample.data[loopEnd] = sample.data[sample.loopStart];
-  if (sample.loopMode == LoopPingPong) sample.data[loopEnd] = sample.data[loopEnd - 1];
+  if (sample.length > 0) {
+    sample.data =
+        static_cast<int16_t*>(AllocateSongMemory(in, sample.length + SampleGuardFrames, sizeof(int16_t)));
+    if (!sample.data) return RefuseOutOfMemory(in);
+    const int32_t delivered = ReadBytes(in, sample.data, int32_t(sample.length * frameBytes));
+    DecodeFrames(sample, uint32_t(delivered) / frameBytes, frameBytes);
+    const uint32_t loopEnd = sample.loopStart + sample.loopLength;
+    if (sample.loopMode == LoopForward) sample.data[loopEnd] = sample.data[sample.loopStart];
+    if (sample.loopMode == LoopPingPong) sample.data[loopEnd] = sample.data[loopEnd - 1];
+  }
+  if (oddByte) SeekForwardTo(in, in.position + 1);
   return true;
 }
 

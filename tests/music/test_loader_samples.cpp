@@ -183,15 +183,19 @@ TEST(LoaderSamples, EightBitDeltasBecomeTheHighByteOfEachFrame) {
   FreeTestSong(song);
 }
 
-// Odd byte counts of a 16-bit sample are halved rounding down, and exactly twice the
-// halved length is read: the next sample's data starts one byte before the declared end.
+// Odd byte counts of a 16-bit sample are halved rounding down, and the odd byte after
+// the last frame is skipped: the next sample's data starts at the declared end.
 TEST(LoaderSamples, SixteenBitOddByteCounts) {
   XmSample sixteen = SixteenBitSample({0, 0});
   sixteen.loopType = 1;
   XmSample eight = SixteenBitSample({0, 0});
   eight.sixteenBit = false;
-  XmSong written = SongWith({InstrumentOf({sixteen, eight})});
-  std::vector<uint8_t> bytes = WithRawSampleData(written, {0x34, 0x12, 0x01, 0x00, 0x05, 0x02, 0x00});
+  XmSong written = SongWith({InstrumentOf({sixteen, eight}), InstrumentOf({SixteenBitSample({9, 10})})});
+  std::vector<uint8_t> data = {0x34, 0x12, 0x01, 0x00, 0x05, 0x02, 0x00, 0x03};
+  const std::vector<uint8_t> last = WriteXm(written);
+  // The second instrument as written, after the first instrument's data.
+  data.insert(data.end(), last.begin() + InstrumentOffset(written, 1), last.end());
+  std::vector<uint8_t> bytes = WithRawSampleData(written, data);
   const size_t header = SampleHeaderOffset(written, 0, 0);
   PutU32(bytes, header, 5);      // length 5 bytes: 2 frames
   PutU32(bytes, header + 4, 1);  // loop start 1 byte: frame 0
@@ -199,6 +203,7 @@ TEST(LoaderSamples, SixteenBitOddByteCounts) {
   PutU32(bytes, SampleHeaderOffset(written, 0, 1), 3);
   Song* song = LoadBytes(bytes);
   ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_EQ(LastLoad().notes, 0u);
   const Sample& first = *song->instruments[0].samples[0];
   EXPECT_EQ(first.length, 2u);
   EXPECT_EQ(first.loopStart, 0u);
@@ -209,9 +214,12 @@ TEST(LoaderSamples, SixteenBitOddByteCounts) {
   EXPECT_EQ(first.data[2], 0);
   const Sample& second = *song->instruments[0].samples[1];
   ASSERT_EQ(second.length, 3u);
-  EXPECT_EQ(second.data[0], 0x05 * 256);  // the fifth byte of the first sample's declared data
-  EXPECT_EQ(second.data[1], 0x07 * 256);
-  EXPECT_EQ(second.data[2], 0x07 * 256);
+  EXPECT_EQ(second.data[0], 0x02 * 256);  // after the odd fifth byte
+  EXPECT_EQ(second.data[1], 0x02 * 256);
+  EXPECT_EQ(second.data[2], 0x05 * 256);
+  // Every later instrument is read from its own place.
+  ASSERT_EQ(song->instruments[1].sampleCount, 1);
+  EXPECT_EQ(song->instruments[1].samples[0]->data[1], 10);
   FreeTestSong(song);
 }
 
