@@ -264,7 +264,15 @@ LoadResult LoadSongFromSource(const ByteSource& source, const LoadOptions& optio
   const bool customMemory = options.allocate != nullptr && options.release != nullptr;
   XmReader in = {&source, source.size < 0 ? 0 : source.size, 0, customMemory ? options.allocate : nullptr,
                  &result};
-  if (source.read == nullptr || source.seek == nullptr || !source.seek(source.handle, 0)) {
+  if (source.read == nullptr || source.seek == nullptr) {
+    RefuseFile(in, LoadCannotOpen, "cannot open");
+    return result;
+  }
+  if (source.size > MaxSongBytes) {
+    RefuseFile(in, LoadTooLarge, "larger than 256 MiB");
+    return result;
+  }
+  if (!source.seek(source.handle, 0)) {
     RefuseFile(in, LoadCannotOpen, "cannot open");
     return result;
   }

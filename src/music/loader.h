@@ -15,7 +15,13 @@ enum LoadErrorKind : int32_t {
   LoadEndsEarly,    // the file ends inside the module header or the order table
   LoadOutOfMemory,  // an allocation failed
   LoadUnsupported,  // the header asks for more than the format allows
+  LoadTooLarge,     // the input holds more than MaxSongBytes
 };
+
+// The largest input any reader takes: files, pipes, memory and byte sources alike,
+// refused before a byte of it is read. Far beyond any song written, and within the
+// 32-bit offsets of the show's own file callbacks.
+constexpr int64_t MaxSongBytes = int64_t(256) << 20;
 
 // What the loader mended or left out while loading a file it accepted; bits of LoadResult::notes.
 enum LoadNote : uint32_t {
