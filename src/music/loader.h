@@ -30,8 +30,9 @@ enum LoadNote : uint32_t {
   LoadNoteInstrumentsDropped = 4,  // instruments past 128
   LoadNotePatternsMissing = 8,     // orders naming patterns the file does not hold
   LoadNoteRestartOutside = 16,     // a restart position outside the order list
+  LoadNoteSamplesDropped = 32,     // samples past 16 in an instrument
 };
-constexpr uint32_t LoadNoteCount = 5;
+constexpr uint32_t LoadNoteCount = 6;
 
 // A source of the file's bytes. read delivers up to count bytes from the position and
 // returns how many; seek moves to a position from the start and returns false where it

@@ -135,6 +135,22 @@ bool ReadSampleData(XmReader& in, Sample& sample) {
   return true;
 }
 
+// Samples past the 16 an instrument holds (other trackers write up to 32): their headers
+// are read for the length of their data, which the caller skips, and no note plays them.
+int64_t SkipSampleHeaders(XmReader& in, uint32_t count) {
+  if (count > 0) NoteLoad(in, LoadNoteSamplesDropped);
+  int64_t dataBytes = 0;
+  for (uint32_t j = 0; j < count; ++j) {
+    uint8_t header[SampleHeaderBytes];
+    if (!ReadExactly(in, header, SampleHeaderBytes)) {
+      NoteLoad(in, LoadNoteEndsEarly);
+      break;
+    }
+    dataBytes += ReadLittle32(header);
+  }
+  return dataBytes;
+}
+
 bool ReadInstrument(XmReader& in, Instrument& instrument) {
   const int64_t start = in.position;
   uint8_t head[InstrumentStartBytes] = {};
@@ -145,12 +161,13 @@ bool ReadInstrument(XmReader& in, Instrument& instrument) {
   const uint32_t headerSize = ReadLittle32(head);
   const int64_t headerEnd = start + (headerSize > InstrumentStartBytes ? headerSize : InstrumentStartBytes);
   CopyName(instrument.name, head + InstrumentNameOffset, InstrumentNameBytes);
-  const uint32_t sampleCount = ReadLittle16(head + SampleCountOffset);
-  if (sampleCount > uint32_t(MaxSamplesPerInstrument))
-    return RefuseFile(in, LoadUnsupported, "more than 16 samples in an instrument");
+  const uint32_t fileSamples = ReadLittle16(head + SampleCountOffset);
+  const uint32_t sampleCount =
+      fileSamples > uint32_t(MaxSamplesPerInstrument) ? MaxSamplesPerInstrument : fileSamples;
   const int64_t fieldBytes = headerEnd - in.position;
   if (sampleCount > 0)
-    ReadInstrumentFields(in, instrument, int32_t(fieldBytes < InstrumentFieldBytes ? fieldBytes : InstrumentFieldBytes));
+    ReadInstrumentFields(in, instrument,
+                         int32_t(fieldBytes < InstrumentFieldBytes ? fieldBytes : InstrumentFieldBytes));
   SeekForwardTo(in, headerEnd);
   // sampleCount grows with each sample made, so ReleaseSong releases exactly those.
   Sample* samples[MaxSamplesPerInstrument];
@@ -161,9 +178,11 @@ bool ReadInstrument(XmReader& in, Instrument& instrument) {
     instrument.sampleCount = int32_t(j + 1);
     ReadSampleHeader(in, *samples[j]);
   }
+  const int64_t droppedBytes = SkipSampleHeaders(in, fileSamples - sampleCount);
   for (uint32_t j = 0; j < sampleCount; ++j) {
     if (!ReadSampleData(in, *samples[j])) return false;
   }
+  SeekForwardTo(in, in.position + droppedBytes);
   return true;
 }
 

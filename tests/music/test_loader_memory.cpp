@@ -74,12 +74,12 @@ TEST_F(LoaderMemory, EveryAllocationFailingInTurnLeavesNothing) {
 }
 
 TEST_F(LoaderMemory, RefusedFilesReleaseWhatWasBuilt) {
-  std::vector<XmSample> seventeen(17, SixteenBitSample({1}));
   XmSong written = SmallSong();
-  written.instruments.push_back(InstrumentOf(seventeen));
+  written.patterns.resize(6, XmPattern{16, {}});
+  written.patterns.push_back(XmPattern{257, {}});
   EXPECT_EQ(LoadBytes(WriteXm(written), Logged()), nullptr);
-  EXPECT_STREQ(LastLoadError(), "more than 16 samples in an instrument");
-  EXPECT_GT(memoryLog.allocations, 5);  // patterns and the first instruments' samples were made
+  EXPECT_STREQ(LastLoadError(), "more than 256 rows in a pattern");
+  EXPECT_GT(memoryLog.allocations, 5);  // the song and its first six patterns were made
 }
 
 // Declared sizes far beyond a small file allocate no more than the file can fill.

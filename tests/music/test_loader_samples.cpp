@@ -16,24 +16,28 @@ XmSong SongWith(std::vector<XmInstrument> instruments) {
   return song;
 }
 
-TEST(LoaderInstruments, SixteenSamplesLoadSeventeenRefuseTheFile) {
-  for (int count : {16, 17}) {
+// An instrument keeps its first 16 samples; the headers and data of the rest (other
+// trackers write up to 32, and libopenmpt and libxmp load them) are stepped over, so the
+// next instrument is found, and the load says what was left out.
+TEST(LoaderInstruments, SamplesPast16AreLeftOut) {
+  for (int count : {16, 17, 32}) {
     std::vector<XmSample> samples;
-    for (int j = 0; j < count; ++j) samples.push_back(SixteenBitSample({int16_t(j), int16_t(j)}));
-    XmSong written = SongWith({InstrumentOf({SixteenBitSample({1})}), InstrumentOf(samples)});
+    for (int j = 0; j < count; ++j)
+      samples.push_back(SixteenBitSample(std::vector<int16_t>(size_t(j + 1), int16_t(j))));
+    XmSong written = SongWith({InstrumentOf(samples), InstrumentOf({SixteenBitSample({5, 6, 7})})});
     Song* song = LoadBytes(WriteXm(written));
-    if (count == 17) {
-      EXPECT_EQ(song, nullptr);
-      EXPECT_STREQ(LastLoadError(), "more than 16 samples in an instrument");
-      continue;
-    }
-    ASSERT_NE(song, nullptr) << LastLoadError();
-    const Instrument& instrument = song->instruments[1];
-    ASSERT_EQ(instrument.sampleCount, 16);
+    ASSERT_NE(song, nullptr) << count << ": " << LastLoadError();
+    EXPECT_EQ(LastLoad().notes, count > 16 ? uint32_t(LoadNoteSamplesDropped) : 0u) << count;
+    const Instrument& instrument = song->instruments[0];
+    ASSERT_EQ(instrument.sampleCount, 16) << count;
     for (int j = 0; j < 16; ++j) {
       EXPECT_NE(instrument.samples[j], &EmptySample);
-      EXPECT_EQ(instrument.samples[j]->data[1], j) << j;
+      EXPECT_EQ(instrument.samples[j]->length, uint32_t(j + 1)) << count << ", sample " << j;
+      EXPECT_EQ(instrument.samples[j]->data[0], j) << count << ", sample " << j;
     }
+    ASSERT_EQ(song->instruments[1].sampleCount, 1) << count;
+    EXPECT_EQ(song->instruments[1].samples[0]->length, 3u) << count;
+    EXPECT_EQ(song->instruments[1].samples[0]->data[2], 7) << count;
     FreeTestSong(song);
   }
 }
@@ -114,21 +118,21 @@ TEST(LoaderInstruments, EmptyInstrumentsAndCountZero) {
 // size from 29 up in the same files.
 TEST(LoaderInstruments, HeaderSizeLocatesTheSampleHeaders) {
   XmInstrument first = InstrumentOf({SixteenBitSample({3, 4})});
-  first.noteSamples[10] = 1;   // header offset 43
-  first.vibratoDepth = 6;      // header offset 237
-  first.fadeout = 0x100;       // header offset 239
+  first.noteSamples[10] = 1;  // header offset 43
+  first.vibratoDepth = 6;     // header offset 237
+  first.fadeout = 0x100;      // header offset 239
   XmSong written = SongWith({first, InstrumentOf({SixteenBitSample({5, 6, 7})})});
   const std::vector<uint8_t> whole = WriteXm(written);
   const size_t start = InstrumentOffset(written, 0);
   struct Case {
-    uint32_t size;    // the header size field
-    size_t stored;    // header bytes the file holds before the sample header
+    uint32_t size;                   // the header size field
+    size_t stored;                   // header bytes the file holds before the sample header
     bool noteMap, vibrato, fadeout;  // the fields within the header
   };
   const Case cases[] = {
-      {0, 29, false, false, false},   {4, 29, false, false, false},  {29, 29, false, false, false},
-      {44, 44, true, false, false},   {238, 238, true, true, false}, {241, 241, true, true, true},
-      {243, 243, true, true, true},   {263, 263, true, true, true},  {300, 300, true, true, true},
+      {0, 29, false, false, false}, {4, 29, false, false, false},  {29, 29, false, false, false},
+      {44, 44, true, false, false}, {238, 238, true, true, false}, {241, 241, true, true, true},
+      {243, 243, true, true, true}, {263, 263, true, true, true},  {300, 300, true, true, true},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = whole;
