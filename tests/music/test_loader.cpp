@@ -168,7 +168,8 @@ TEST(LoaderTruncation, RefusesCutHeadersPlaysWhatTheRestHolds) {
   const size_t secondInstrument = InstrumentOffset(written, 1);
   const size_t firstData = SampleDataOffset(written, 0);
   const size_t firstCells = FirstPatternOffset + 9;
-  const size_t secondPattern = firstCells + (whole[FirstPatternOffset + 7] | whole[FirstPatternOffset + 8] << 8);
+  const size_t secondPattern =
+      firstCells + (whole[FirstPatternOffset + 7] | whole[FirstPatternOffset + 8] << 8);
   enum Kept { Nothing, FirstCell, FirstPattern, AllButLastCell, Patterns, FirstFrames, FirstInstrument };
   struct Case {
     const char* name;

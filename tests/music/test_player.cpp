@@ -400,7 +400,8 @@ TEST_F(PlayerCalls, PassMeasurementStopsAtItsBoundOfWork) {
     uint16_t bpm;
     bool workLimited;
   };
-  const Case cases[] = {{32, 32767, true}, {8, 32767, true}, {32, 2000, true}, {32, 255, false}, {1, 255, false}};
+  const Case cases[] = {
+      {32, 32767, true}, {8, 32767, true}, {32, 2000, true}, {32, 255, false}, {1, 255, false}};
   const int64_t limitFrames = int64_t(PassLimitSeconds) * 44100;
   for (const Case& c : cases) {
     Song* song = Load(EndlessSong(c.channels, c.bpm));

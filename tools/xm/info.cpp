@@ -59,21 +59,20 @@ void PrintJson(const SongFacts& facts) {
   const Song* song = facts.song;
   char length[32];
   const int64_t milliseconds = (facts.pass.frames * 1000 + DefaultOutputRate / 2) / DefaultOutputRate;
-  std::string line = "{\"channels\":" + std::to_string(song->channelCount) +
-                     ",\"orders\":" + std::to_string(song->songLength) +
-                     ",\"patterns\":" + std::to_string(song->patternCount) +
-                     ",\"instruments\":" + std::to_string(song->instrumentCount) +
-                     ",\"speed\":" + std::to_string(song->defaultSpeed) +
-                     ",\"bpm\":" + std::to_string(song->defaultBpm) +
-                     ",\"restart\":" + std::to_string(song->restartPosition) +
-                     ",\"linear\":" + ((song->songFlags & LinearFrequencyTable) ? "true" : "false") +
-                     ",\"file\":" + JsonString(*facts.path) + ",\"title\":" + JsonString(NameOf(song->title)) +
-                     ",\"tracker\":" + JsonString(NameOf(song->trackerName)) +
-                     ",\"length\":" + JsonString(FormatMinutes(facts.pass.frames, length)) +
-                     ",\"length_ms\":" + std::to_string(milliseconds) +
-                     ",\"pass_returns\":" + (facts.pass.returned ? "true" : "false") +
-                     ",\"pass_work_limited\":" + (facts.pass.workLimited ? "true" : "false") +
-                     ",\"instrument_list\":[";
+  std::string line =
+      "{\"channels\":" + std::to_string(song->channelCount) +
+      ",\"orders\":" + std::to_string(song->songLength) +
+      ",\"patterns\":" + std::to_string(song->patternCount) +
+      ",\"instruments\":" + std::to_string(song->instrumentCount) +
+      ",\"speed\":" + std::to_string(song->defaultSpeed) + ",\"bpm\":" + std::to_string(song->defaultBpm) +
+      ",\"restart\":" + std::to_string(song->restartPosition) +
+      ",\"linear\":" + ((song->songFlags & LinearFrequencyTable) ? "true" : "false") +
+      ",\"file\":" + JsonString(*facts.path) + ",\"title\":" + JsonString(NameOf(song->title)) +
+      ",\"tracker\":" + JsonString(NameOf(song->trackerName)) +
+      ",\"length\":" + JsonString(FormatMinutes(facts.pass.frames, length)) +
+      ",\"length_ms\":" + std::to_string(milliseconds) +
+      ",\"pass_returns\":" + (facts.pass.returned ? "true" : "false") +
+      ",\"pass_work_limited\":" + (facts.pass.workLimited ? "true" : "false") + ",\"instrument_list\":[";
   for (int32_t i = 0; i < song->instrumentCount; ++i) {
     if (i > 0) line += ",";
     line += "{\"name\":" + JsonString(NameOf(song->instruments[i].name)) +

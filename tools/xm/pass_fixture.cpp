@@ -27,7 +27,8 @@ XmSong Beeps(int orders) {
     XmPattern pattern;
     pattern.rows = 16;
     pattern.cells.resize(size_t(16) * song.channels);
-    for (int row = 0; row < 16; row += 4) pattern.cells[size_t(row) * song.channels] = {uint8_t(49 + p + row), 1, 0, 0, 0};
+    for (int row = 0; row < 16; row += 4)
+      pattern.cells[size_t(row) * song.channels] = {uint8_t(49 + p + row), 1, 0, 0, 0};
     song.patterns.push_back(pattern);
     song.orders.push_back(uint8_t(p));
   }
