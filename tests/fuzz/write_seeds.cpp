@@ -66,20 +66,14 @@ XmSong EffectsSong() {
   return song;
 }
 
-// 256 orders of one pattern whose every row a pattern delay makes 16 times as long, at
-// 32767 BPM: no pass ever ends, and only the measurement's bound of work stops it.
-XmSong EndlessSong() {
-  XmSong song;
-  song.channels = 8;
-  song.speed = 31;
-  song.bpm = 32767;
-  song.orders.assign(256, 0);
-  XmPattern pattern;
-  pattern.rows = 256;
-  pattern.cells.resize(size_t(256) * song.channels);
-  for (size_t row = 0; row < 256; ++row)
-    pattern.cells[row * song.channels] = {uint8_t(row % 96 + 1), 1, 0, 0x0E, 0xEF};
-  song.patterns = {pattern};
+// A song that never comes back at 32767 BPM, with notes: only the measurement's bound of
+// work would stop one pass of it.
+XmSong EndlessNotes() {
+  XmSong song = EndlessSong(8, 32767);
+  for (size_t row = 0; row < 256; ++row) {
+    song.patterns[0].cells[row * song.channels].note = uint8_t(row % 96 + 1);
+    song.patterns[0].cells[row * song.channels].instrument = 1;
+  }
   song.instruments = {InstrumentOf({LoopedSample(true, 1)})};
   return song;
 }
@@ -111,7 +105,7 @@ int main(int argc, char** argv) {
       {"raw_pattern.xm", WithRawPattern(SmallSong(), 2,
                                         {0x80, 0x00, 0x02, 0x10, 0x0A, 0x0F, 0x9F, 97, 128, 0x20, 0x01, 0x02,
                                          0x83, 12, 129, 0x80, 0x80, 0x80, 0x80})},
-      {"endless.xm", WriteXm(EndlessSong())},
+      {"endless.xm", WriteXm(EndlessNotes())},
       {"padded_pattern.xm", WithRawPattern(SmallSong(), 1, {0x81, 49, 0x80, 0x80, 0x80, 0xEE, 0xEE, 0xEE})},
       {"short_instrument_header.xm", ShortInstrumentHeader()},
   };

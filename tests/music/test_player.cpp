@@ -376,22 +376,6 @@ TEST_F(PlayerCalls, PassMeasurementLimitsAndStartOrders) {
   EXPECT_EQ(MeasurePass(nullptr, PlayerSettings{}, 0, 1000).frames, 0);
 }
 
-// A song that never comes back: 256 orders of one pattern of 256 rows, each row at
-// speed 31 made 16 times as long by a pattern delay.
-XmSong EndlessSong(uint16_t channelCount, uint16_t bpm) {
-  XmSong song;
-  song.channels = channelCount;
-  song.speed = 31;
-  song.bpm = bpm;
-  song.orders.assign(256, 0);
-  XmPattern pattern;
-  pattern.rows = 256;
-  pattern.cells.resize(size_t(256) * channelCount);
-  for (size_t row = 0; row < 256; ++row) pattern.cells[row * channelCount] = {0, 0, 0, 0x0E, 0xEF};
-  song.patterns = {pattern};
-  return song;
-}
-
 // The measurement stops at its bound of channel ticks only at header tempos far past
 // what an effect can set, and at the time limit otherwise.
 TEST_F(PlayerCalls, PassMeasurementStopsAtItsBoundOfWork) {

@@ -35,20 +35,6 @@ XmSong Beeps(int orders) {
   return song;
 }
 
-XmSong Endless() {
-  XmSong song;
-  song.channels = 32;
-  song.speed = 31;
-  song.bpm = 32767;
-  song.orders.assign(256, 0);
-  XmPattern pattern;
-  pattern.rows = 256;
-  pattern.cells.resize(size_t(256) * song.channels);
-  for (size_t row = 0; row < 256; ++row) pattern.cells[row * song.channels] = {0, 0, 0, 0x0E, 0xEF};
-  song.patterns = {pattern};
-  return song;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +49,7 @@ int main(int argc, char** argv) {
     song = Beeps(3);
     song.restartPosition = 2;
   } else if (kind == "endless") {
-    song = Endless();
+    song = EndlessSong(32, 32767);
   } else {
     fputs("usage: quillmere-xm-pass-fixture OUT.xm one-order | no-orders | restart-last | endless\n", stderr);
     return 2;
