@@ -179,9 +179,9 @@ bool ParseSong(Song* song, XmReader& in) {
   song->initialGlobalVolume = 64;
   uint8_t names[HeaderSizeOffset - IdentificationLength] = {};
   if (!ReadExactly(in, names, sizeof names)) return RefuseEndsEarly(in);
-  CopyName(song->title, names + TitleOffset - IdentificationLength, SongTitleBytes);
-  CopyName(song->trackerName, names + TrackerNameOffset - IdentificationLength, TrackerNameBytes);
-  song->formatVersion = uint16_t(ReadLittle16(names + VersionOffset - IdentificationLength));
+  CopyName(song->title, names + (TitleOffset - IdentificationLength), SongTitleBytes);
+  CopyName(song->trackerName, names + (TrackerNameOffset - IdentificationLength), TrackerNameBytes);
+  song->formatVersion = uint16_t(ReadLittle16(names + (VersionOffset - IdentificationLength)));
 
   uint8_t header[HeaderBytes];
   if (!ReadExactly(in, header, HeaderBytes)) return RefuseEndsEarly(in);
