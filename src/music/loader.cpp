@@ -80,14 +80,17 @@ bool ReadPattern(XmReader& in, Pattern& pattern, int32_t channels) {
   const uint32_t headerLength = ReadLittle32(header);
   const int32_t rows = int32_t(ReadLittle16(header + 5));
   const int32_t packedSize = int32_t(ReadLittle16(header + 7));
-  if (rows > MaxRows) return RefuseFile(in, LoadUnsupported, "more than 256 rows in a pattern");
+  // Rows past 256 are more than the format has (and the sequencer plays): the first 256
+  // play, and the packed size still finds what follows.
+  if (rows > MaxRows) NoteLoad(in, LoadNoteRowsDropped);
+  const int32_t keptRows = rows > MaxRows ? MaxRows : rows;
   const int64_t dataStart = start + (headerLength > PatternHeaderBytes ? headerLength : PatternHeaderBytes);
   const int64_t dataEnd = dataStart + packedSize;
   if (dataEnd > in.size) NoteLoad(in, LoadNoteEndsEarly);
   // No row can hold a cell, so whatever data follows is skipped, and the pattern
   // plays like one the file leaves out.
-  if (!AllocateCells(in, pattern, rows == 0 ? EmptyPatternRows : rows, channels)) return false;
-  if (rows > 0 && packedSize > 0) {
+  if (!AllocateCells(in, pattern, keptRows == 0 ? EmptyPatternRows : keptRows, channels)) return false;
+  if (keptRows > 0 && packedSize > 0) {
     SeekForwardTo(in, dataStart);
     ReadCells(in, pattern, channels, dataEnd);
   }
@@ -95,7 +98,19 @@ bool ReadPattern(XmReader& in, Pattern& pattern, int32_t channels) {
   return true;
 }
 
-bool ReadPatterns(Song* song, XmReader& in, int32_t filePatterns) {
+// Steps over patterns the order table cannot name, by their header lengths and packed sizes.
+void SkipPatterns(XmReader& in, uint32_t count) {
+  for (uint32_t p = 0; p < count; ++p) {
+    const int64_t start = in.position;
+    uint8_t header[PatternHeaderBytes];
+    if (!ReadExactly(in, header, PatternHeaderBytes)) return;
+    const uint32_t headerLength = ReadLittle32(header);
+    SeekForwardTo(in, start + (headerLength > PatternHeaderBytes ? headerLength : PatternHeaderBytes) +
+                          ReadLittle16(header + 7));
+  }
+}
+
+bool ReadPatterns(Song* song, XmReader& in, int32_t filePatterns, uint32_t droppedPatterns) {
   song->patterns = static_cast<Pattern*>(AllocateSongMemory(in, size_t(song->patternCount), sizeof(Pattern)));
   if (!song->patterns) {
     song->patternCount = 0;  // nothing for ReleaseSong to walk
@@ -104,6 +119,7 @@ bool ReadPatterns(Song* song, XmReader& in, int32_t filePatterns) {
   for (int32_t p = 0; p < filePatterns; ++p) {
     if (!ReadPattern(in, song->patterns[p], song->channelCount)) return false;
   }
+  SkipPatterns(in, droppedPatterns);
   // Patterns the order table names but the file does not hold play as empty ones.
   if (filePatterns < song->usedPatternCount) NoteLoad(in, LoadNotePatternsMissing);
   for (int32_t p = filePatterns; p < song->usedPatternCount; ++p) {
@@ -206,17 +222,20 @@ bool ParseSong(Song* song, XmReader& in) {
   memcpy(song->orderTable, header + 20, OrderTableSize);
   if (channelCount == 0) return RefuseFile(in, LoadUnsupported, "no channels");
   if (channelCount > uint32_t(ChannelTableSize)) return RefuseFile(in, LoadUnsupported, "more than 32 channels");
-  if (filePatterns > uint32_t(MaxPatterns)) return RefuseFile(in, LoadUnsupported, "more than 256 patterns");
-  song->filePatternCount = int32_t(filePatterns);
+  // Patterns past 256 come before the instruments but no order can name them.
+  const uint32_t droppedPatterns = filePatterns > uint32_t(MaxPatterns) ? filePatterns - MaxPatterns : 0;
+  if (droppedPatterns > 0) NoteLoad(in, LoadNotePatternsDropped);
+  const uint32_t keptPatterns = filePatterns - droppedPatterns;
+  song->filePatternCount = int32_t(keptPatterns);
 
   song->usedPatternCount = 0;
   for (int32_t i = 0; i < song->songLength; ++i) {
     if (song->orderTable[i] >= song->usedPatternCount) song->usedPatternCount = song->orderTable[i] + 1;
   }
   song->patternCount =
-      int32_t(filePatterns) > song->usedPatternCount ? int32_t(filePatterns) : song->usedPatternCount;
+      int32_t(keptPatterns) > song->usedPatternCount ? int32_t(keptPatterns) : song->usedPatternCount;
   SeekTo(in, int64_t(HeaderSizeOffset) + headerSize);
-  if (song->patternCount > 0 && !ReadPatterns(song, in, int32_t(filePatterns))) return false;
+  if (song->patternCount > 0 && !ReadPatterns(song, in, int32_t(keptPatterns), droppedPatterns)) return false;
   return ReadInstruments(song, in);
 }
 

@@ -31,8 +31,10 @@ enum LoadNote : uint32_t {
   LoadNotePatternsMissing = 8,     // orders naming patterns the file does not hold
   LoadNoteRestartOutside = 16,     // a restart position outside the order list
   LoadNoteSamplesDropped = 32,     // samples past 16 in an instrument
+  LoadNoteRowsDropped = 64,        // rows past 256 in a pattern
+  LoadNotePatternsDropped = 128,   // patterns past 256
 };
-constexpr uint32_t LoadNoteCount = 6;
+constexpr uint32_t LoadNoteCount = 8;
 
 // A source of the file's bytes. read delivers up to count bytes from the position and
 // returns how many; seek moves to a position from the start and returns false where it

@@ -118,7 +118,6 @@ TEST(LoaderHeader, CountsOutsideWhatTheRecordsHold) {
       {"33 channels", ChannelCountOffset, 33, "more than 32 channels"},
       {"65535 channels", ChannelCountOffset, 65535, "more than 32 channels"},
       {"no channels", ChannelCountOffset, 0, "no channels"},
-      {"257 patterns", PatternCountOffset, 257, "more than 256 patterns"},
       {"song length 256", SongLengthOffset, 256, nullptr},
       {"song length 300", SongLengthOffset, 300, nullptr},
       {"song length 65535", SongLengthOffset, 65535, nullptr},
@@ -332,22 +331,51 @@ TEST(LoaderPatterns, ZeroRowsBecomeAnEmpty64RowPattern) {
   FreeTestSong(song);
 }
 
-TEST(LoaderPatterns, RowCountsUpTo256) {
+// Rows past 256 are left out with a note; the packed size still finds what follows.
+TEST(LoaderPatterns, RowsPast256AreLeftOut) {
   XmSong written = SmallSong();
   written.orders = {0};
-  for (uint32_t rows : {1u, 256u, 257u, 65535u}) {
-    written.patterns = {XmPattern{int(rows), {}}};
-    std::vector<uint8_t> bytes = WriteXm(written);
-    LoadOutcome result = Load(bytes);
-    if (rows <= 256) {
-      ASSERT_NE(result.song, nullptr) << rows << ": " << result.error;
-      EXPECT_EQ(result.song->patterns[0].rows, int32_t(rows));
-      FreeTestSong(result.song);
-    } else {
-      EXPECT_EQ(result.song, nullptr) << rows;
-      EXPECT_EQ(result.error, "more than 256 rows in a pattern") << rows;
+  written.restartPosition = 0;
+  for (uint32_t rows : {1u, 256u, 257u, 300u, 65535u}) {
+    XmPattern pattern{int(rows), {}};
+    if (rows > 1 && rows < 1000) {
+      pattern.cells.resize(size_t(rows) * written.channels);
+      pattern.cells[size_t(255) * written.channels] = {50, 1, 0, 0, 0};
+      pattern.cells[size_t(rows - 1) * written.channels] = {51, 1, 0, 0, 0};
     }
+    written.patterns = {pattern};
+    Song* song = LoadBytes(WriteXm(written));
+    ASSERT_NE(song, nullptr) << rows << ": " << LastLoadError();
+    EXPECT_EQ(LastLoad().notes, rows > 256 ? uint32_t(LoadNoteRowsDropped) : 0u) << rows;
+    ASSERT_EQ(song->patterns[0].rows, int32_t(rows > 256 ? 256 : rows)) << rows;
+    if (rows > 1 && rows < 1000) {
+      EXPECT_EQ(song->patterns[0].cells[size_t(255) * written.channels].note, rows == 256 ? 51 : 50) << rows;
+    }
+    EXPECT_EQ(song->instruments[0].samples[0]->length, 200u) << rows;
+    FreeTestSong(song);
   }
+}
+
+// Patterns past 256 are stepped over by their sizes: no order can name them, and the
+// instruments after them are found.
+TEST(LoaderPatterns, PatternsPast256AreSteppedOver) {
+  XmSong written = SmallSong();
+  written.orders = {0, 255};
+  written.patterns.assign(258, XmPattern{4, {}});
+  written.patterns[255].cells.resize(size_t(4) * written.channels);
+  written.patterns[255].cells[0] = {60, 1, 0, 0, 0};
+  written.patterns[257].cells.resize(size_t(4) * written.channels);
+  written.patterns[257].cells[0] = {61, 1, 0, 0, 0};
+  Song* song = LoadBytes(WriteXm(written));
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_EQ(LastLoad().notes, uint32_t(LoadNotePatternsDropped));
+  EXPECT_EQ(song->patternCount, 256);
+  EXPECT_EQ(song->filePatternCount, 256);
+  EXPECT_EQ(song->patterns[255].cells[0].note, 60);
+  ASSERT_EQ(song->instrumentCount, 2);
+  EXPECT_EQ(song->instruments[0].samples[0]->length, 200u);
+  EXPECT_EQ(song->instruments[1].samples[0]->data[1], -1000);
+  FreeTestSong(song);
 }
 
 TEST(LoaderPatterns, HeaderSizeDecidesWherePatternsStart) {

@@ -73,13 +73,24 @@ TEST_F(LoaderMemory, EveryAllocationFailingInTurnLeavesNothing) {
   }
 }
 
-TEST_F(LoaderMemory, RefusedFilesReleaseWhatWasBuilt) {
+// A file cut anywhere either is refused or loads what it holds; either way no block of
+// what the loader built outlives the load or the song's release.
+TEST_F(LoaderMemory, CutFilesReleaseWhatWasBuilt) {
   XmSong written = SmallSong();
   written.patterns.resize(6, XmPattern{16, {}});
-  written.patterns.push_back(XmPattern{257, {}});
-  EXPECT_EQ(LoadBytes(WriteXm(written), Logged()), nullptr);
-  EXPECT_STREQ(LastLoadError(), "more than 256 rows in a pattern");
-  EXPECT_GT(memoryLog.allocations, 5);  // the song and its first six patterns were made
+  written.instruments.push_back(InstrumentOf({SixteenBitSample({1, 2}), SixteenBitSample({3})}));
+  const std::vector<uint8_t> whole = WriteXm(written);
+  int loaded = 0;
+  for (size_t size = 0; size < whole.size(); size += 7) {
+    Song* song = LoadBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + long(size)), Logged());
+    if (song) {
+      ++loaded;
+      EXPECT_TRUE(ReleaseSong(song)) << size;
+    }
+    EXPECT_TRUE(memoryLog.live.empty()) << size << ": " << memoryLog.live.size() << " left";
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(memoryLog.allocations, 5);  // patterns and samples were made along the way
 }
 
 // Declared sizes far beyond a small file allocate no more than the file can fill.
