@@ -69,13 +69,14 @@ void ReadCells(XmReader& in, Pattern& pattern, int32_t channels, int64_t dataEnd
 // Each pattern is found by its header's length and its packed size, as the format's
 // writers store them, so padded or short data never shifts what follows. A header length
 // below the 9 bytes read counts as 9, so no byte is read twice. Where the file ends inside
-// the patterns, what it holds plays and the rest is empty.
-bool ReadPattern(XmReader& in, Pattern& pattern, int32_t channels) {
+// the patterns, what it holds plays and the rest is empty. Without a pattern to fill, the
+// pattern is only stepped over.
+bool ReadPattern(XmReader& in, Pattern* pattern, int32_t channels) {
   const int64_t start = in.position;
   uint8_t header[PatternHeaderBytes];
   if (!ReadExactly(in, header, PatternHeaderBytes)) {
     NoteLoad(in, LoadNoteEndsEarly);
-    return AllocateCells(in, pattern, EmptyPatternRows, channels);
+    return true;
   }
   const uint32_t headerLength = ReadLittle32(header);
   const int32_t rows = int32_t(ReadLittle16(header + 5));
@@ -87,27 +88,17 @@ bool ReadPattern(XmReader& in, Pattern& pattern, int32_t channels) {
   const int64_t dataStart = start + (headerLength > PatternHeaderBytes ? headerLength : PatternHeaderBytes);
   const int64_t dataEnd = dataStart + packedSize;
   if (dataEnd > in.size) NoteLoad(in, LoadNoteEndsEarly);
-  // No row can hold a cell, so whatever data follows is skipped, and the pattern
-  // plays like one the file leaves out.
-  if (!AllocateCells(in, pattern, keptRows == 0 ? EmptyPatternRows : keptRows, channels)) return false;
-  if (keptRows > 0 && packedSize > 0) {
-    SeekForwardTo(in, dataStart);
-    ReadCells(in, pattern, channels, dataEnd);
+  // Without rows no cell can be read, so whatever data follows is skipped, and the
+  // pattern plays like one the file leaves out.
+  if (pattern && keptRows > 0) {
+    if (!AllocateCells(in, *pattern, keptRows, channels)) return false;
+    if (packedSize > 0) {
+      SeekForwardTo(in, dataStart);
+      ReadCells(in, *pattern, channels, dataEnd);
+    }
   }
   SeekForwardTo(in, dataEnd);
   return true;
-}
-
-// Steps over patterns the order table cannot name, by their header lengths and packed sizes.
-void SkipPatterns(XmReader& in, uint32_t count) {
-  for (uint32_t p = 0; p < count; ++p) {
-    const int64_t start = in.position;
-    uint8_t header[PatternHeaderBytes];
-    if (!ReadExactly(in, header, PatternHeaderBytes)) return;
-    const uint32_t headerLength = ReadLittle32(header);
-    SeekForwardTo(in, start + (headerLength > PatternHeaderBytes ? headerLength : PatternHeaderBytes) +
-                          ReadLittle16(header + 7));
-  }
 }
 
 bool ReadPatterns(Song* song, XmReader& in, int32_t filePatterns, uint32_t droppedPatterns) {
@@ -116,14 +107,17 @@ bool ReadPatterns(Song* song, XmReader& in, int32_t filePatterns, uint32_t dropp
     song->patternCount = 0;  // nothing for ReleaseSong to walk
     return RefuseOutOfMemory(in);
   }
-  for (int32_t p = 0; p < filePatterns; ++p) {
-    if (!ReadPattern(in, song->patterns[p], song->channelCount)) return false;
+  // Patterns past 256 are stepped over: no order can name them.
+  for (uint32_t p = 0; p < uint32_t(filePatterns) + droppedPatterns; ++p) {
+    if (!ReadPattern(in, p < uint32_t(filePatterns) ? &song->patterns[p] : nullptr, song->channelCount))
+      return false;
   }
-  SkipPatterns(in, droppedPatterns);
-  // Patterns the order table names but the file does not hold play as empty ones.
+  // Patterns the order table names but the file does not hold, or holds cut or without
+  // rows, play as empty ones.
   if (filePatterns < song->usedPatternCount) NoteLoad(in, LoadNotePatternsMissing);
-  for (int32_t p = filePatterns; p < song->usedPatternCount; ++p) {
-    if (!AllocateCells(in, song->patterns[p], EmptyPatternRows, song->channelCount)) return false;
+  for (int32_t p = 0; p < song->patternCount; ++p) {
+    Pattern& pattern = song->patterns[p];
+    if (!pattern.cells && !AllocateCells(in, pattern, EmptyPatternRows, song->channelCount)) return false;
   }
   return true;
 }
@@ -283,16 +277,10 @@ LoadResult LoadSongFromSource(const ByteSource& source, const LoadOptions& optio
   const bool customMemory = options.allocate != nullptr && options.release != nullptr;
   XmReader in = {&source, source.size < 0 ? 0 : source.size, 0, customMemory ? options.allocate : nullptr,
                  &result};
-  if (source.read == nullptr || source.seek == nullptr) {
-    RefuseFile(in, LoadCannotOpen, "cannot open");
-    return result;
-  }
-  if (source.size > MaxSongBytes) {
-    RefuseFile(in, LoadTooLarge, "larger than 256 MiB");
-    return result;
-  }
-  if (!source.seek(source.handle, 0)) {
-    RefuseFile(in, LoadCannotOpen, "cannot open");
+  const bool tooLarge = source.size > MaxSongBytes;
+  if (tooLarge || source.read == nullptr || source.seek == nullptr || !source.seek(source.handle, 0)) {
+    RefuseFile(in, tooLarge ? LoadTooLarge : LoadCannotOpen,
+               tooLarge ? "larger than 256 MiB" : "cannot open");
     return result;
   }
   Song* song = static_cast<Song*>(AllocateSongMemory(in, 1, sizeof(Song)));

@@ -142,10 +142,7 @@ int64_t SkipSampleHeaders(XmReader& in, uint32_t count) {
   int64_t dataBytes = 0;
   for (uint32_t j = 0; j < count; ++j) {
     uint8_t header[SampleHeaderBytes];
-    if (!ReadExactly(in, header, SampleHeaderBytes)) {
-      NoteLoad(in, LoadNoteEndsEarly);
-      break;
-    }
+    if (!ReadExactly(in, header, SampleHeaderBytes)) break;  // the data after them is missing too
     dataBytes += ReadLittle32(header);
   }
   return dataBytes;
@@ -164,10 +161,10 @@ bool ReadInstrument(XmReader& in, Instrument& instrument) {
   const uint32_t fileSamples = ReadLittle16(head + SampleCountOffset);
   const uint32_t sampleCount =
       fileSamples > uint32_t(MaxSamplesPerInstrument) ? MaxSamplesPerInstrument : fileSamples;
-  const int64_t fieldBytes = headerEnd - in.position;
+  const uint32_t inHeader = headerSize > InstrumentStartBytes ? headerSize - InstrumentStartBytes : 0;
   if (sampleCount > 0)
     ReadInstrumentFields(in, instrument,
-                         int32_t(fieldBytes < InstrumentFieldBytes ? fieldBytes : InstrumentFieldBytes));
+                         int32_t(inHeader < InstrumentFieldBytes ? inHeader : InstrumentFieldBytes));
   SeekForwardTo(in, headerEnd);
   // sampleCount grows with each sample made, so ReleaseSong releases exactly those.
   Sample* samples[MaxSamplesPerInstrument];

@@ -21,7 +21,7 @@ void NoteOrderStart(Player& player, void* user) {
 struct TickCount {
   TickHook hook;
   void* user;
-  int64_t ticks;
+  int32_t ticks;
 };
 
 void CountTick(Player& player, void* user) {
@@ -46,7 +46,9 @@ PassLength RunPass(const Song* song, const PlayerSettings& settings, int32_t sta
   player->tickHookUser = &count;
   StartPlayer(*player, song);
   if (startOrder > 0 && startOrder < song->songLength) JumpToOrder(*player, startOrder);
-  const int64_t tickLimit = PassLimitChannelTicks / (song->channelCount > 0 ? song->channelCount : 1);
+  // The bound fits 32 bits, which keeps 64-bit division out of the show's build.
+  const int32_t tickLimit =
+      int32_t(PassLimitChannelTicks) / (song->channelCount > 0 ? song->channelCount : 1);
   bool workLeft = true;
   while (player->passCount == 0 && player->frames < limitFrames && workLeft && !done()) {
     SkipFrames(*player, player->blockFrames);

@@ -12,6 +12,7 @@ constexpr int32_t PassLimitSeconds = 30 * 60;
 // the fastest tempo an effect can set: only a header tempo far above that gets here
 // first, and a tiny file at 32767 BPM costs a fraction of a second, not minutes of ticks.
 constexpr int64_t PassLimitChannelTicks = 2 * int64_t(PassLimitSeconds) * 255 * 2 / 5 * ChannelTableSize;
+static_assert(PassLimitChannelTicks < INT32_MAX / 2, "a pass's tick count stays within 32 bits");
 
 struct PassLength {
   int64_t frames;    // at the settings' output rate, a whole number of blocks
