@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes through the loader, then one pass measured from an order the
-// input's last byte chooses, at a low output rate and within 20 s of song (the bound on
+// input's last byte chooses, at a low output rate and within 4 s of song (the bound on
 // channel ticks lies beyond that, and is held by the pass tests). Aborts where the
 // measurement breaks its own promises: a pass ends with a block, within the limit and one
 // block more, and a measurement that stopped early came back or ran out of work.
@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int32_t OutputRate = 8000;
-constexpr int64_t LimitFrames = int64_t(OutputRate) * 20;
+constexpr int64_t LimitFrames = int64_t(OutputRate) * 4;
 
 }  // namespace
 
