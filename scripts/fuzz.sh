@@ -13,14 +13,14 @@ cmake --build --preset fuzz -j 6 >/dev/null
 work=$root/build/fuzz/tests/fuzz
 export QUILLMERE_SONG=$root/src/data/song.xm QUILLMERE_CORPUS_FILES=${QUILLMERE_CORPUS_FILES:-$root/build/corpus/files}
 pids=()
-for target in fuzz_load fuzz_play; do
+for target in fuzz_load fuzz_play fuzz_pass; do
   bash tests/fuzz/run_fuzzer.sh "$work/$target" "$work/write_seeds" "$work/$target.work" -max_total_time="$seconds" \
     -fork="$forks" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 &
   pids+=($!)
 done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-for target in fuzz_load fuzz_play; do
+for target in fuzz_load fuzz_play fuzz_pass; do
   echo "$target: $(ls "$work/$target.work/findings" | wc -l) findings; last figures:"
   grep -E '^#[0-9]+' "$work/$target.work/fuzz.log" | tail -n 1
 done

@@ -54,41 +54,70 @@ bool AllocateCells(XmReader& in, Pattern& pattern, int32_t rows, int32_t channel
   return pattern.cells != nullptr || RefuseOutOfMemory(in);
 }
 
-bool ReadPattern(XmReader& in, Pattern& pattern, int32_t channels) {
-  // Deliberate: its length field is not read; pinned by LoaderPatterns.PatternHeaderLengthFieldIsIgnored.
+// Cells from the pattern's own bytes only: a cell cut by the end of its data is left
+// out, and the rows past the stored cells stay empty.
+void ReadCells(XmReader& in, Pattern& pattern, int32_t channels, int64_t dataEnd) {
+  const int64_t fileSize = in.size;
+  if (dataEnd < in.size) in.size = dataEnd;
+  const int32_t cellCount = pattern.rows * channels;
+  for (int32_t i = 0; i < cellCount; ++i) {
+    if (!ReadCell(in, pattern.cells[i])) break;
+  }
+  in.size = fileSize;
+}
+
+// Each pattern is found by its header's length and its packed size, as the format's
+// writers store them, so padded or short data never shifts what follows. A header length
+// below the 9 bytes read counts as 9, so no byte is read twice. Where the file ends inside
+// the patterns, what it holds plays and the rest is empty. Without a pattern to fill, the
+// pattern is only stepped over.
+bool ReadPattern(XmReader& in, Pattern* pattern, int32_t channels) {
+  const int64_t start = in.position;
   uint8_t header[PatternHeaderBytes];
-  if (!ReadExactly(in, header, PatternHeaderBytes)) return RefuseEndsEarly(in);
+  if (!ReadExactly(in, header, PatternHeaderBytes)) {
+    NoteLoad(in, LoadNoteEndsEarly);
+    return true;
+  }
+  const uint32_t headerLength = ReadLittle32(header);
   const int32_t rows = int32_t(ReadLittle16(header + 5));
   const int32_t packedSize = int32_t(ReadLittle16(header + 7));
-  if (rows > MaxRows) return RefuseFile(in, LoadUnsupported, "more than 256 rows in a pattern");
-  if (rows == 0) {
-    // No row can hold a cell, so whatever data follows is skipped, and the pattern
-    // plays like one the file leaves out.
-    SeekForwardTo(in, in.position + packedSize);
-    return AllocateCells(in, pattern, EmptyPatternRows, channels);
+  // Rows past 256 are more than the format has (and the sequencer plays): the first 256
+  // play, and the packed size still finds what follows.
+  if (rows > MaxRows) NoteLoad(in, LoadNoteRowsDropped);
+  const int32_t keptRows = rows > MaxRows ? MaxRows : rows;
+  const int64_t dataStart = start + (headerLength > PatternHeaderBytes ? headerLength : PatternHeaderBytes);
+  const int64_t dataEnd = dataStart + packedSize;
+  if (dataEnd > in.size) NoteLoad(in, LoadNoteEndsEarly);
+  // Without rows no cell can be read, so whatever data follows is skipped, and the
+  // pattern plays like one the file leaves out.
+  if (pattern && keptRows > 0) {
+    if (!AllocateCells(in, *pattern, keptRows, channels)) return false;
+    if (packedSize > 0) {
+      SeekForwardTo(in, dataStart);
+      ReadCells(in, *pattern, channels, dataEnd);
+    }
   }
-  if (!AllocateCells(in, pattern, rows, channels)) return false;
-  if (packedSize == 0) return true;
-  const int32_t cellCount = rows * channels;
-  for (int32_t i = 0; i < cellCount; ++i) {
-    if (!ReadCell(in, pattern.cells[i])) return RefuseEndsEarly(in);
-  }
+  SeekForwardTo(in, dataEnd);
   return true;
 }
 
-bool ReadPatterns(Song* song, XmReader& in, int32_t filePatterns) {
+bool ReadPatterns(Song* song, XmReader& in, int32_t filePatterns, uint32_t droppedPatterns) {
   song->patterns = static_cast<Pattern*>(AllocateSongMemory(in, size_t(song->patternCount), sizeof(Pattern)));
   if (!song->patterns) {
     song->patternCount = 0;  // nothing for ReleaseSong to walk
     return RefuseOutOfMemory(in);
   }
-  for (int32_t p = 0; p < filePatterns; ++p) {
-    if (!ReadPattern(in, song->patterns[p], song->channelCount)) return false;
+  // Patterns past 256 are stepped over: no order can name them.
+  for (uint32_t p = 0; p < uint32_t(filePatterns) + droppedPatterns; ++p) {
+    if (!ReadPattern(in, p < uint32_t(filePatterns) ? &song->patterns[p] : nullptr, song->channelCount))
+      return false;
   }
-  // Patterns the order table names but the file does not hold play as empty ones.
+  // Patterns the order table names but the file does not hold, or holds cut or without
+  // rows, play as empty ones.
   if (filePatterns < song->usedPatternCount) NoteLoad(in, LoadNotePatternsMissing);
-  for (int32_t p = filePatterns; p < song->usedPatternCount; ++p) {
-    if (!AllocateCells(in, song->patterns[p], EmptyPatternRows, song->channelCount)) return false;
+  for (int32_t p = 0; p < song->patternCount; ++p) {
+    Pattern& pattern = song->patterns[p];
+    if (!pattern.cells && !AllocateCells(in, pattern, EmptyPatternRows, song->channelCount)) return false;
   }
   return true;
 }
@@ -187,17 +216,20 @@ bool ParseSong(Song* song, XmReader& in) {
   memcpy(song->orderTable, header + 20, OrderTableSize);
   if (channelCount == 0) return RefuseFile(in, LoadUnsupported, "no channels");
   if (channelCount > uint32_t(ChannelTableSize)) return RefuseFile(in, LoadUnsupported, "more than 32 channels");
-  if (filePatterns > uint32_t(MaxPatterns)) return RefuseFile(in, LoadUnsupported, "more than 256 patterns");
-  song->filePatternCount = int32_t(filePatterns);
+  // Patterns past 256 come before the instruments but no order can name them.
+  const uint32_t droppedPatterns = filePatterns > uint32_t(MaxPatterns) ? filePatterns - MaxPatterns : 0;
+  if (droppedPatterns > 0) NoteLoad(in, LoadNotePatternsDropped);
+  const uint32_t keptPatterns = filePatterns - droppedPatterns;
+  song->filePatternCount = int32_t(keptPatterns);
 
   song->usedPatternCount = 0;
   for (int32_t i = 0; i < song->songLength; ++i) {
     if (song->orderTable[i] >= song->usedPatternCount) song->usedPatternCount = song->orderTable[i] + 1;
   }
   song->patternCount =
-      int32_t(filePatterns) > song->usedPatternCount ? int32_t(filePatterns) : song->usedPatternCount;
+      int32_t(keptPatterns) > song->usedPatternCount ? int32_t(keptPatterns) : song->usedPatternCount;
   SeekTo(in, int64_t(HeaderSizeOffset) + headerSize);
-  if (song->patternCount > 0 && !ReadPatterns(song, in, int32_t(filePatterns))) return false;
+  if (song->patternCount > 0 && !ReadPatterns(song, in, int32_t(keptPatterns), droppedPatterns)) return false;
   return ReadInstruments(song, in);
 }
 
@@ -262,6 +294,7 @@ LoadResult ReadSongFrom(const ByteSource& source, const LoadOptions& options) {
 }
 
 LoadResult LoadSongFromSource(const ByteSource& source, const LoadOptions& options) {
+  if (source.size > MaxSongBytes) return {nullptr, LoadTooLarge, "larger than 256 MiB", 0};
   if (source.read == nullptr || source.seek == nullptr || !source.seek(source.handle, 0))
     return {nullptr, LoadCannotOpen, "cannot open", 0};
   return ReadSongFrom(source, options);

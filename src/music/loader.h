@@ -12,20 +12,29 @@ enum LoadErrorKind : int32_t {
   LoadSucceeded = 0,
   LoadCannotOpen,   // the source could not be opened or read
   LoadNotXm,        // no XM identification
-  LoadEndsEarly,    // the file ends inside the header or a pattern
+  LoadEndsEarly,    // the file ends inside the module header or the order table
   LoadOutOfMemory,  // an allocation failed
   LoadUnsupported,  // the header asks for more than the format allows
+  LoadTooLarge,     // the input holds more than MaxSongBytes
 };
+
+// The largest input any reader takes: files, pipes, memory and byte sources alike,
+// refused before a byte of it is read. Far beyond any song written, and within the
+// 32-bit offsets of the show's own file callbacks.
+constexpr int64_t MaxSongBytes = int64_t(256) << 20;
 
 // What the loader mended or left out while loading a file it accepted; bits of LoadResult::notes.
 enum LoadNote : uint32_t {
-  LoadNoteEndsEarly = 1,           // instruments or sample data cut by the end of the file
+  LoadNoteEndsEarly = 1,           // patterns, instruments or sample data cut by the end of the file
   LoadNoteOrdersDropped = 2,       // an order count above 256
   LoadNoteInstrumentsDropped = 4,  // instruments past 128
   LoadNotePatternsMissing = 8,     // orders naming patterns the file does not hold
   LoadNoteRestartOutside = 16,     // a restart position outside the order list
+  LoadNoteSamplesDropped = 32,     // samples past 16 in an instrument
+  LoadNoteRowsDropped = 64,        // rows past 256 in a pattern
+  LoadNotePatternsDropped = 128,   // patterns past 256
 };
-constexpr uint32_t LoadNoteCount = 5;
+constexpr uint32_t LoadNoteCount = 8;
 
 // A source of the file's bytes. read delivers up to count bytes from the position and
 // returns how many; seek moves to a position from the start and returns false where it

@@ -21,10 +21,11 @@ void ReadEnvelope(const uint8_t* bytes, EnvelopePoint* points) {
   }
 }
 
-// The fields from the note map to the fadeout; bytes the file does not hold stay zero.
-void ReadInstrumentFields(XmReader& in, Instrument& instrument) {
+// The fields from the note map to the fadeout, as far as the header holds them (count
+// bytes); those past its end, or past the end of the file, stay zero.
+void ReadInstrumentFields(XmReader& in, Instrument& instrument, int32_t count) {
   uint8_t fields[InstrumentFieldBytes] = {};
-  if (!ReadExactly(in, fields, InstrumentFieldBytes)) NoteLoad(in, LoadNoteEndsEarly);
+  if (!ReadExactly(in, fields, count)) NoteLoad(in, LoadNoteEndsEarly);
   const uint8_t* at = fields + 4;  // the sample header size is not used
   for (int note = 0; note < NoteCount; ++note) instrument.noteSamples[note] = *at++;
   ReadEnvelope(at, instrument.volumeEnvelope);
@@ -108,6 +109,9 @@ void DecodeFrames(Sample& sample, uint32_t frames, uint32_t frameBytes) {
 
 bool ReadSampleData(XmReader& in, Sample& sample) {
   const uint32_t frameBytes = sample.bits / 8;
+  // A 16-bit sample of an odd byte count keeps a byte past its last frame, and the next
+  // sample's data starts after it.
+  const bool oddByte = frameBytes == 2 && sample.stored.length % 2 == 1;
   // A sample never holds more frames than the file has bytes for: the frames the file
   // does hold are kept, and a length beyond them is cut instead of allocated.
   const int64_t available = CountBytesLeft(in) / frameBytes;
@@ -117,27 +121,50 @@ bool ReadSampleData(XmReader& in, Sample& sample) {
   }
   FitLoop(sample);
   sample.bits = 16;
-  if (sample.length == 0) return true;
-  sample.data = static_cast<int16_t*>(AllocateSongMemory(in, sample.length + SampleGuardFrames, sizeof(int16_t)));
-  if (!sample.data) return RefuseOutOfMemory(in);
-  const int32_t delivered = ReadBytes(in, sample.data, int32_t(sample.length * frameBytes));
-  DecodeFrames(sample, uint32_t(delivered) / frameBytes, frameBytes);
-  const uint32_t loopEnd = sample.loopStart + sample.loopLength;
-  if (sample.loopMode == LoopForward) sample.data[loopEnd] = sample.data[sample.loopStart];
-  if (sample.loopMode == LoopPingPong) sample.data[loopEnd] = sample.data[loopEnd - 1];
+  if (sample.length > 0) {
+    sample.data =
+        static_cast<int16_t*>(AllocateSongMemory(in, sample.length + SampleGuardFrames, sizeof(int16_t)));
+    if (!sample.data) return RefuseOutOfMemory(in);
+    const int32_t delivered = ReadBytes(in, sample.data, int32_t(sample.length * frameBytes));
+    DecodeFrames(sample, uint32_t(delivered) / frameBytes, frameBytes);
+    const uint32_t loopEnd = sample.loopStart + sample.loopLength;
+    if (sample.loopMode == LoopForward) sample.data[loopEnd] = sample.data[sample.loopStart];
+    if (sample.loopMode == LoopPingPong) sample.data[loopEnd] = sample.data[loopEnd - 1];
+  }
+  if (oddByte) SeekForwardTo(in, in.position + 1);
   return true;
+}
+
+// Samples past the 16 an instrument holds (other trackers write up to 32): their headers
+// are read for the length of their data, which the caller skips, and no note plays them.
+int64_t SkipSampleHeaders(XmReader& in, uint32_t count) {
+  if (count > 0) NoteLoad(in, LoadNoteSamplesDropped);
+  int64_t dataBytes = 0;
+  for (uint32_t j = 0; j < count; ++j) {
+    uint8_t header[SampleHeaderBytes];
+    if (!ReadExactly(in, header, SampleHeaderBytes)) break;  // the data after them is missing too
+    dataBytes += ReadLittle32(header);
+  }
+  return dataBytes;
 }
 
 bool ReadInstrument(XmReader& in, Instrument& instrument) {
   const int64_t start = in.position;
   uint8_t head[InstrumentStartBytes] = {};
   if (!ReadExactly(in, head, InstrumentStartBytes)) NoteLoad(in, LoadNoteEndsEarly);
-  const int64_t headerEnd = start + ReadLittle32(head);
+  // The sample headers start at the header's size, as the format's writers store it; the
+  // fields it does not reach count as zero. Its first 29 bytes are always read, so a size
+  // below them counts as 29 and no byte of the header is read twice.
+  const uint32_t headerSize = ReadLittle32(head);
+  const int64_t headerEnd = start + (headerSize > InstrumentStartBytes ? headerSize : InstrumentStartBytes);
   CopyName(instrument.name, head + InstrumentNameOffset, InstrumentNameBytes);
-  const uint32_t sampleCount = ReadLittle16(head + SampleCountOffset);
-  if (sampleCount > uint32_t(MaxSamplesPerInstrument))
-    return RefuseFile(in, LoadUnsupported, "more than 16 samples in an instrument");
-  if (sampleCount > 0) ReadInstrumentFields(in, instrument);
+  const uint32_t fileSamples = ReadLittle16(head + SampleCountOffset);
+  const uint32_t sampleCount =
+      fileSamples > uint32_t(MaxSamplesPerInstrument) ? MaxSamplesPerInstrument : fileSamples;
+  const uint32_t inHeader = headerSize > InstrumentStartBytes ? headerSize - InstrumentStartBytes : 0;
+  if (sampleCount > 0)
+    ReadInstrumentFields(in, instrument,
+                         int32_t(inHeader < InstrumentFieldBytes ? inHeader : InstrumentFieldBytes));
   SeekForwardTo(in, headerEnd);
   // sampleCount grows with each sample made, so ReleaseSong releases exactly those.
   Sample* samples[MaxSamplesPerInstrument];
@@ -148,9 +175,11 @@ bool ReadInstrument(XmReader& in, Instrument& instrument) {
     instrument.sampleCount = int32_t(j + 1);
     ReadSampleHeader(in, *samples[j]);
   }
+  const int64_t droppedBytes = SkipSampleHeaders(in, fileSamples - sampleCount);
   for (uint32_t j = 0; j < sampleCount; ++j) {
     if (!ReadSampleData(in, *samples[j])) return false;
   }
+  SeekForwardTo(in, in.position + droppedBytes);
   return true;
 }
 

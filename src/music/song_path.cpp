@@ -22,18 +22,21 @@ int32_t ReadFile(void* handle, void* buffer, int32_t count) {
 
 bool SeekInFile(void* handle, int64_t position) { return SeekFile(static_cast<FILE*>(handle), position, SEEK_SET) == 0; }
 
-// The whole stream into one growing block; null (errno set) when memory runs out.
+// The whole stream into one growing block, up to one byte more than the loader takes,
+// so a longer stream is known as such without holding more of it; null when memory runs out.
 uint8_t* ReadToEnd(FILE* file, size_t& size) {
+  const size_t most = size_t(MaxSongBytes) + 1;
   size = 0;
   size_t capacity = 1 << 16;
   uint8_t* data = static_cast<uint8_t*>(malloc(capacity));
   while (data) {
     size += fread(data + size, 1, capacity - size, file);
-    if (size < capacity) break;
-    uint8_t* grown = static_cast<uint8_t*>(realloc(data, capacity * 2));
+    if (size < capacity || size == most) break;
+    const size_t larger = capacity * 2 < most ? capacity * 2 : most;
+    uint8_t* grown = static_cast<uint8_t*>(realloc(data, larger));
     if (!grown) free(data);
     data = grown;
-    capacity *= 2;
+    capacity = larger;
   }
   return data;
 }

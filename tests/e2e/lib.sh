@@ -7,6 +7,7 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-e2e.XXXXXX")
 E2E_XVFB_PID=""
 E2E_PROGRAM_PID=""
 E2E_WINE=0
+E2E_SINK_PID=""
 SCREEN_WIDTH=1920
 SCREEN_HEIGHT=1080
 
@@ -17,6 +18,10 @@ e2e_cleanup() {
     wait "$E2E_PROGRAM_PID" 2>/dev/null
   fi
   if [ "$E2E_WINE" = 1 ]; then wineserver -k 2>/dev/null; fi
+  if [ -n "$E2E_SINK_PID" ]; then
+    kill "$E2E_SINK_PID"
+    wait "$E2E_SINK_PID" 2>/dev/null
+  fi
   if [ -n "$E2E_XVFB_PID" ]; then
     kill "$E2E_XVFB_PID"
     wait "$E2E_XVFB_PID" 2>/dev/null
@@ -55,11 +60,17 @@ start_display() {
 
 display_dimensions() { xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p'; }
 
-# A Wine prefix of our own, with ALSA's default device writing what is played to a file.
+# A Wine prefix of our own, with ALSA's default device writing what is played to a file
+# at the pace of a sound card: the file plugin writes into a FIFO that paced_sink.py reads
+# at 44100 frames a second. ALSA's null device alone runs several times faster than real
+# time, and a mixing thread starved for a moment on a busy machine was lapped by it.
 start_wine() {
   export HOME="$E2E_TMP/home" WINEPREFIX="$E2E_TMP/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   mkdir -p "$HOME"
-  printf 'pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' "$E2E_TMP/sound.raw" >"$HOME/.asoundrc"
+  mkfifo "$E2E_TMP/sound.fifo"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/paced_sink.py" "$E2E_TMP/sound.fifo" "$E2E_TMP/sound.raw" 176400 &
+  E2E_SINK_PID=$!
+  printf 'pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' "$E2E_TMP/sound.fifo" >"$HOME/.asoundrc"
   E2E_WINE=1
   local started=$SECONDS
   wineboot -i >"$E2E_TMP/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -5 "$E2E_TMP/wineboot.log")"

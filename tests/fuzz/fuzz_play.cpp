@@ -1,6 +1,7 @@
-// libFuzzer target: any bytes through the loader, then a short, bounded stretch of the song
-// pulled from a player under each rule set, then ReleaseSong. The bound keeps each input to about a
-// millisecond, so the fuzzer tries many songs rather than long ones.
+// libFuzzer target: any bytes through the loader, then a second of the song pulled from a
+// player at a low output rate under each rule set, then ReleaseSong. The budget is in
+// frames, not ticks, so songs past their first rows, loops and tempo changes are reached,
+// while each input stays short (a header tempo of 32767 BPM ticks every frame).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,29 +11,24 @@
 
 namespace {
 
-constexpr int32_t MaxTicks = 48;
-constexpr int32_t MaxFrames = 16384;
+constexpr int32_t OutputRate = 8000;
+constexpr int32_t MaxFrames = OutputRate;
 constexpr int32_t ChunkFrames = 64;
 
 int16_t pcm[ChunkFrames * 2];
 
-void CountTick(Player&, void* user) { *static_cast<int32_t*>(user) += 1; }
-
 Player* MakePlayer(PlayerRules rules) {
   Player* made = static_cast<Player*>(calloc(1, sizeof(Player)));
   PlayerSettings settings;
+  settings.outputRate = OutputRate;
   settings.rules = rules;
   InitPlayer(*made, settings);
   return made;
 }
 
 void PlayBriefly(Player& player, const Song* song) {
-  int32_t ticks = 0;
-  player.tickHook = CountTick;
-  player.tickHookUser = &ticks;
   StartPlayer(player, song);
-  for (int32_t frames = 0; frames < MaxFrames && ticks < MaxTicks; frames += ChunkFrames)
-    RenderFrames(player, pcm, ChunkFrames);
+  for (int32_t frames = 0; frames < MaxFrames; frames += ChunkFrames) RenderFrames(player, pcm, ChunkFrames);
   StopPlayer(player);
 }
 

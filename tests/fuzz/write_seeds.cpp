@@ -1,5 +1,7 @@
-// Writes the fuzzer's seed corpus: the loader tests' small modules and variants that
-// reach the effects, envelopes, loops and both sample widths.
+// Writes the fuzzer's seed corpus: the loader tests' small modules, variants that reach
+// the effects, envelopes, loops and both sample widths, and the shapes of past findings:
+// a song that never comes back at the highest header tempo, padded pattern data and a
+// short instrument header.
 #include <cstdio>
 #include <string>
 
@@ -64,6 +66,28 @@ XmSong EffectsSong() {
   return song;
 }
 
+// A song that never comes back at 32767 BPM, with notes: only the measurement's bound of
+// work would stop one pass of it.
+XmSong EndlessNotes() {
+  XmSong song = EndlessSong(8, 32767);
+  for (size_t row = 0; row < 256; ++row) {
+    song.patterns[0].cells[row * song.channels].note = uint8_t(row % 96 + 1);
+    song.patterns[0].cells[row * song.channels].instrument = 1;
+  }
+  song.instruments = {InstrumentOf({LoopedSample(true, 1)})};
+  return song;
+}
+
+// SmallSong with its first instrument header cut to 100 bytes, as some writers store it.
+std::vector<uint8_t> ShortInstrumentHeader() {
+  const XmSong song = SmallSong();
+  std::vector<uint8_t> bytes = WriteXm(song);
+  const size_t start = InstrumentOffset(song, 0);
+  bytes.erase(bytes.begin() + long(start) + 100, bytes.begin() + long(start + InstrumentHeaderSize));
+  PutU32(bytes, start, 100);
+  return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +105,9 @@ int main(int argc, char** argv) {
       {"raw_pattern.xm", WithRawPattern(SmallSong(), 2,
                                         {0x80, 0x00, 0x02, 0x10, 0x0A, 0x0F, 0x9F, 97, 128, 0x20, 0x01, 0x02,
                                          0x83, 12, 129, 0x80, 0x80, 0x80, 0x80})},
+      {"endless.xm", WriteXm(EndlessNotes())},
+      {"padded_pattern.xm", WithRawPattern(SmallSong(), 1, {0x81, 49, 0x80, 0x80, 0x80, 0xEE, 0xEE, 0xEE})},
+      {"short_instrument_header.xm", ShortInstrumentHeader()},
   };
   for (const auto& seed : seeds) {
     if (!WriteFile(directory + "/" + seed.first, seed.second)) {

@@ -118,7 +118,6 @@ TEST(LoaderHeader, CountsOutsideWhatTheRecordsHold) {
       {"33 channels", ChannelCountOffset, 33, "more than 32 channels"},
       {"65535 channels", ChannelCountOffset, 65535, "more than 32 channels"},
       {"no channels", ChannelCountOffset, 0, "no channels"},
-      {"257 patterns", PatternCountOffset, 257, "more than 256 patterns"},
       {"song length 256", SongLengthOffset, 256, nullptr},
       {"song length 300", SongLengthOffset, 300, nullptr},
       {"song length 65535", SongLengthOffset, 65535, nullptr},
@@ -158,30 +157,38 @@ TEST(LoaderHeader, InstrumentsPastTheLast128AreNotRead) {
   FreeTestSong(song);
 }
 
-// Where the file ends decides: a cut header or pattern refuses the file; a cut among the
-// instruments keeps what was read, and the rest stays empty.
-TEST(LoaderTruncation, RefusesCutHeadersAndPatternsKeepsCutInstruments) {
+// A cut module header or order table refuses the file; wherever else it ends, what it
+// holds plays: missing rows are empty, missing instruments and samples silent, and the
+// load carries the note that it ends early.
+TEST(LoaderTruncation, RefusesCutHeadersPlaysWhatTheRestHolds) {
   const XmSong written = SmallSong();
   const std::vector<uint8_t> whole = WriteXm(written);
   const size_t instruments = InstrumentOffset(written, 0);
   const size_t secondInstrument = InstrumentOffset(written, 1);
   const size_t firstData = SampleDataOffset(written, 0);
+  const size_t firstCells = FirstPatternOffset + 9;
+  const size_t secondPattern =
+      firstCells + (whole[FirstPatternOffset + 7] | whole[FirstPatternOffset + 8] << 8);
+  enum Kept { Nothing, FirstCell, FirstPattern, AllButLastCell, Patterns, FirstFrames, FirstInstrument };
   struct Case {
     const char* name;
     size_t size;
     const char* error;  // null: loads
+    Kept kept;
   };
   const Case cases[] = {
-      {"identification", 10, "not an XM module"},
-      {"in the header", 70, "file ends early"},
-      {"in the order table", 300, "file ends early"},
-      {"in a pattern header", FirstPatternOffset + 5, "file ends early"},
-      {"in pattern data", FirstPatternOffset + 12, "file ends early"},
-      {"in the last pattern", instruments - 1, "file ends early"},
-      {"before the instruments", instruments, nullptr},
-      {"in an instrument header", instruments + 100, nullptr},
-      {"in sample data", firstData + 101, nullptr},
-      {"before the second instrument", secondInstrument, nullptr},
+      {"identification", 10, "not an XM module", Nothing},
+      {"in the header", 70, "file ends early", Nothing},
+      {"in the order table", 300, "file ends early", Nothing},
+      {"before the patterns", FirstPatternOffset, nullptr, Nothing},
+      {"in a pattern header", FirstPatternOffset + 5, nullptr, Nothing},
+      {"in the first pattern's data", firstCells + 5, nullptr, FirstCell},
+      {"between the patterns", secondPattern, nullptr, FirstPattern},
+      {"in the last pattern", instruments - 1, nullptr, AllButLastCell},
+      {"before the instruments", instruments, nullptr, Patterns},
+      {"in an instrument header", instruments + 100, nullptr, Patterns},
+      {"in sample data", firstData + 101, nullptr, FirstFrames},
+      {"before the second instrument", secondInstrument, nullptr, FirstInstrument},
   };
   for (const Case& c : cases) {
     LoadOutcome result = Load(std::vector<uint8_t>(whole.begin(), whole.begin() + c.size));
@@ -191,23 +198,31 @@ TEST(LoaderTruncation, RefusesCutHeadersAndPatternsKeepsCutInstruments) {
       continue;
     }
     ASSERT_NE(result.song, nullptr) << c.name << ": " << result.error;
+    EXPECT_EQ(LastLoad().notes & LoadNoteEndsEarly, uint32_t(LoadNoteEndsEarly)) << c.name;
     Song* song = result.song;
+    ASSERT_EQ(song->patternCount, 2) << c.name;
+    const Pattern& first = song->patterns[0];
+    const Pattern& second = song->patterns[1];
+    EXPECT_EQ(first.rows, c.kept == Nothing ? 64 : 16) << c.name;
+    EXPECT_EQ(first.cells[0].note, c.kept == Nothing ? 0 : 49) << c.name;
+    EXPECT_EQ(first.cells[5].note, c.kept >= FirstPattern ? KeyOffNote : 0) << c.name;
+    EXPECT_EQ(second.rows, c.kept >= AllButLastCell ? 32 : 64) << c.name;
+    EXPECT_EQ(second.cells[4 * 31 + 3].note, c.kept >= Patterns ? 61 : 0) << c.name;
     ASSERT_EQ(song->instrumentCount, 2) << c.name;
-    const Instrument& second = song->instruments[1];
-    EXPECT_EQ(second.sampleCount, 0) << c.name;
-    EXPECT_EQ(second.samples[0], nullptr) << c.name;
-    const Instrument& first = song->instruments[0];
-    if (c.size == firstData + 101) {
+    EXPECT_EQ(song->instruments[1].sampleCount, 0) << c.name;
+    EXPECT_EQ(song->instruments[1].samples[0], nullptr) << c.name;
+    const Instrument& instrument = song->instruments[0];
+    if (c.kept == FirstFrames) {
       // 101 bytes of a 16-bit sample: the 50 whole frames the file holds.
-      ASSERT_EQ(first.sampleCount, 1);
-      EXPECT_EQ(first.samples[0]->length, 50u);
-      EXPECT_EQ(first.samples[0]->loopLength, 50u);
-      EXPECT_EQ(first.samples[0]->data[49], 49 * 100 - 10000);
-      EXPECT_EQ(first.samples[0]->data[50], 0);
-    } else if (c.size == secondInstrument) {
-      EXPECT_EQ(first.samples[0]->length, 200u);
+      ASSERT_EQ(instrument.sampleCount, 1);
+      EXPECT_EQ(instrument.samples[0]->length, 50u);
+      EXPECT_EQ(instrument.samples[0]->loopLength, 50u);
+      EXPECT_EQ(instrument.samples[0]->data[49], 49 * 100 - 10000);
+      EXPECT_EQ(instrument.samples[0]->data[50], 0);
+    } else if (c.kept == FirstInstrument) {
+      EXPECT_EQ(instrument.samples[0]->length, 200u);
     } else {
-      for (int j = 0; j < first.sampleCount; ++j) EXPECT_EQ(first.samples[j]->length, 0u) << c.name;
+      for (int j = 0; j < instrument.sampleCount; ++j) EXPECT_EQ(instrument.samples[j]->length, 0u) << c.name;
     }
     FreeTestSong(song);
   }
@@ -316,22 +331,51 @@ TEST(LoaderPatterns, ZeroRowsBecomeAnEmpty64RowPattern) {
   FreeTestSong(song);
 }
 
-TEST(LoaderPatterns, RowCountsUpTo256) {
+// Rows past 256 are left out with a note; the packed size still finds what follows.
+TEST(LoaderPatterns, RowsPast256AreLeftOut) {
   XmSong written = SmallSong();
   written.orders = {0};
-  for (uint32_t rows : {1u, 256u, 257u, 65535u}) {
-    written.patterns = {XmPattern{int(rows), {}}};
-    std::vector<uint8_t> bytes = WriteXm(written);
-    LoadOutcome result = Load(bytes);
-    if (rows <= 256) {
-      ASSERT_NE(result.song, nullptr) << rows << ": " << result.error;
-      EXPECT_EQ(result.song->patterns[0].rows, int32_t(rows));
-      FreeTestSong(result.song);
-    } else {
-      EXPECT_EQ(result.song, nullptr) << rows;
-      EXPECT_EQ(result.error, "more than 256 rows in a pattern") << rows;
+  written.restartPosition = 0;
+  for (uint32_t rows : {1u, 256u, 257u, 300u, 65535u}) {
+    XmPattern pattern{int(rows), {}};
+    if (rows > 1 && rows < 1000) {
+      pattern.cells.resize(size_t(rows) * written.channels);
+      pattern.cells[size_t(255) * written.channels] = {50, 1, 0, 0, 0};
+      pattern.cells[size_t(rows - 1) * written.channels] = {51, 1, 0, 0, 0};
     }
+    written.patterns = {pattern};
+    Song* song = LoadBytes(WriteXm(written));
+    ASSERT_NE(song, nullptr) << rows << ": " << LastLoadError();
+    EXPECT_EQ(LastLoad().notes, rows > 256 ? uint32_t(LoadNoteRowsDropped) : 0u) << rows;
+    ASSERT_EQ(song->patterns[0].rows, int32_t(rows > 256 ? 256 : rows)) << rows;
+    if (rows > 1 && rows < 1000) {
+      EXPECT_EQ(song->patterns[0].cells[size_t(255) * written.channels].note, rows == 256 ? 51 : 50) << rows;
+    }
+    EXPECT_EQ(song->instruments[0].samples[0]->length, 200u) << rows;
+    FreeTestSong(song);
   }
+}
+
+// Patterns past 256 are stepped over by their sizes: no order can name them, and the
+// instruments after them are found.
+TEST(LoaderPatterns, PatternsPast256AreSteppedOver) {
+  XmSong written = SmallSong();
+  written.orders = {0, 255};
+  written.patterns.assign(258, XmPattern{4, {}});
+  written.patterns[255].cells.resize(size_t(4) * written.channels);
+  written.patterns[255].cells[0] = {60, 1, 0, 0, 0};
+  written.patterns[257].cells.resize(size_t(4) * written.channels);
+  written.patterns[257].cells[0] = {61, 1, 0, 0, 0};
+  Song* song = LoadBytes(WriteXm(written));
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_EQ(LastLoad().notes, uint32_t(LoadNotePatternsDropped));
+  EXPECT_EQ(song->patternCount, 256);
+  EXPECT_EQ(song->filePatternCount, 256);
+  EXPECT_EQ(song->patterns[255].cells[0].note, 60);
+  ASSERT_EQ(song->instrumentCount, 2);
+  EXPECT_EQ(song->instruments[0].samples[0]->length, 200u);
+  EXPECT_EQ(song->instruments[1].samples[0]->data[1], -1000);
+  FreeTestSong(song);
 }
 
 TEST(LoaderPatterns, HeaderSizeDecidesWherePatternsStart) {
@@ -347,24 +391,90 @@ TEST(LoaderPatterns, HeaderSizeDecidesWherePatternsStart) {
   FreeTestSong(song);
 
   PutU32(bytes, 60, 0xFFFFFFF0u);  // far past the end: no pattern can be read
-  EXPECT_EQ(Load(bytes).error, "file ends early");
+  song = LoadBytes(bytes);
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_EQ(LastLoad().notes, uint32_t(LoadNoteEndsEarly));
+  EXPECT_EQ(song->patterns[0].cells[0].note, 0);
+  EXPECT_EQ(song->patterns[0].rows, 64);
+  FreeTestSong(song);
 }
 
-// The pattern header's length field is not read: every pattern header is 9 bytes.
-TEST(LoaderPatterns, PatternHeaderLengthFieldIsIgnored) {
-  const XmSong written = SmallSong();
+// One pattern as the file stores it: a header of the given length (padded with 0xEE
+// past its 9 bytes), a row count, a packed size and the data bytes that follow it.
+std::vector<uint8_t> RawPattern(uint32_t headerLength, uint32_t rows, uint32_t packedSize,
+                                const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> bytes = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  PutU32(bytes, 0, headerLength);
+  PutU16(bytes, 5, rows);
+  PutU16(bytes, 7, packedSize);
+  if (headerLength > 9 && headerLength < 1000) bytes.resize(headerLength, 0xEE);
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  return bytes;
+}
+
+// A one-channel song whose first pattern is given raw, followed by a second pattern of
+// one row holding note 52, then the instruments.
+std::vector<uint8_t> BeforeSecondPattern(const std::vector<uint8_t>& first) {
+  XmSong written = SmallSong();
+  written.channels = 1;
+  written.orders = {0, 1};
+  written.patterns.clear();
   std::vector<uint8_t> bytes = WriteXm(written);
-  ASSERT_EQ(bytes[FirstPatternOffset], 9) << "the first pattern's header length";
-  for (uint32_t length : {0u, 20u, 0xFFFFFFFFu}) {
-    PutU32(bytes, FirstPatternOffset, length);
-    Song* song = LoadBytes(bytes);
-    ASSERT_NE(song, nullptr) << length << ": " << LastLoadError();
-    EXPECT_EQ(song->patterns[0].rows, 16) << length;
-    EXPECT_EQ(song->patterns[0].cells[0].note, 49) << length;
-    EXPECT_EQ(song->patterns[1].rows, 32) << length;
-    EXPECT_EQ(song->instruments[0].samples[0]->length, 200u) << length;
+  std::vector<uint8_t> patterns = first;
+  const std::vector<uint8_t> second = RawPattern(9, 1, 2, {0x81, 52});
+  patterns.insert(patterns.end(), second.begin(), second.end());
+  bytes.insert(bytes.begin() + FirstPatternOffset, patterns.begin(), patterns.end());
+  PutU16(bytes, PatternCountOffset, 2);
+  return bytes;
+}
+
+// Each pattern starts at its header's length and ends at its packed size: cells come
+// only from those bytes, rows past the stored cells are empty, and what follows is found
+// whatever the data holds.
+TEST(LoaderPatterns, HeaderLengthAndPackedSizeLocateEachPattern) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> pattern;
+    std::vector<uint8_t> notes;  // of the first pattern's rows
+  };
+  const Case cases[] = {
+      {"as written", RawPattern(9, 2, 4, {0x81, 50, 0x81, 51}), {50, 51}},
+      {"padded data", RawPattern(9, 2, 7, {0x81, 50, 0x81, 51, 0x81, 53, 0xEE}), {50, 51}},
+      {"short data", RawPattern(9, 4, 2, {0x81, 50}), {50, 0, 0, 0}},
+      {"size cuts a packed cell", RawPattern(9, 2, 3, {0x81, 50, 0x83}), {50, 0}},
+      {"size cuts a plain cell", RawPattern(9, 1, 3, {60, 3, 0x40}), {0}},
+      {"longer header", RawPattern(20, 2, 4, {0x81, 50, 0x81, 51}), {50, 51}},
+      {"header length 8 reads 9", RawPattern(8, 2, 4, {0x81, 50, 0x81, 51}), {50, 51}},
+      {"header length 0 reads 9", RawPattern(0, 2, 4, {0x81, 50, 0x81, 51}), {50, 51}},
+      {"no rows skip the data", RawPattern(9, 0, 4, {0x81, 50, 0x81, 51}), std::vector<uint8_t>(64, 0)},
+  };
+  for (const Case& c : cases) {
+    Song* song = LoadBytes(BeforeSecondPattern(c.pattern));
+    ASSERT_NE(song, nullptr) << c.name << ": " << LastLoadError();
+    EXPECT_EQ(LastLoad().notes, 0u) << c.name;
+    ASSERT_EQ(song->patterns[0].rows, int32_t(c.notes.size())) << c.name;
+    for (size_t row = 0; row < c.notes.size(); ++row) {
+      EXPECT_EQ(song->patterns[0].cells[row].note, c.notes[row]) << c.name << ", row " << row;
+    }
+    ASSERT_EQ(song->patterns[1].rows, 1) << c.name;
+    EXPECT_EQ(song->patterns[1].cells[0].note, 52) << c.name;
+    ASSERT_EQ(song->instrumentCount, 2) << c.name;
+    EXPECT_EQ(song->instruments[0].samples[0]->length, 200u) << c.name;
     FreeTestSong(song);
   }
+}
+
+// A header length past the end of the file leaves the pattern's rows empty, and the
+// file plays as one that ends there.
+TEST(LoaderPatterns, HeaderLengthPastTheEndLeavesTheRestEmpty) {
+  Song* song = LoadBytes(BeforeSecondPattern(RawPattern(0xFFFFFFFFu, 2, 4, {0x81, 50, 0x81, 51})));
+  ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_EQ(LastLoad().notes, uint32_t(LoadNoteEndsEarly));
+  ASSERT_EQ(song->patterns[0].rows, 2);
+  EXPECT_EQ(song->patterns[0].cells[0].note, 0);
+  EXPECT_EQ(song->patterns[1].rows, 64);
+  EXPECT_EQ(song->instruments[0].sampleCount, 0);
+  FreeTestSong(song);
 }
 
 }  // namespace

@@ -73,13 +73,24 @@ TEST_F(LoaderMemory, EveryAllocationFailingInTurnLeavesNothing) {
   }
 }
 
-TEST_F(LoaderMemory, RefusedFilesReleaseWhatWasBuilt) {
-  std::vector<XmSample> seventeen(17, SixteenBitSample({1}));
+// A file cut anywhere either is refused or loads what it holds; either way no block of
+// what the loader built outlives the load or the song's release.
+TEST_F(LoaderMemory, CutFilesReleaseWhatWasBuilt) {
   XmSong written = SmallSong();
-  written.instruments.push_back(InstrumentOf(seventeen));
-  EXPECT_EQ(LoadBytes(WriteXm(written), Logged()), nullptr);
-  EXPECT_STREQ(LastLoadError(), "more than 16 samples in an instrument");
-  EXPECT_GT(memoryLog.allocations, 5);  // patterns and the first instruments' samples were made
+  written.patterns.resize(6, XmPattern{16, {}});
+  written.instruments.push_back(InstrumentOf({SixteenBitSample({1, 2}), SixteenBitSample({3})}));
+  const std::vector<uint8_t> whole = WriteXm(written);
+  int loaded = 0;
+  for (size_t size = 0; size < whole.size(); size += 7) {
+    Song* song = LoadBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + long(size)), Logged());
+    if (song) {
+      ++loaded;
+      EXPECT_TRUE(ReleaseSong(song)) << size;
+    }
+    EXPECT_TRUE(memoryLog.live.empty()) << size << ": " << memoryLog.live.size() << " left";
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(memoryLog.allocations, 5);  // patterns and samples were made along the way
 }
 
 // Declared sizes far beyond a small file allocate no more than the file can fill.
@@ -159,8 +170,9 @@ TEST_F(LoaderWhilePlaying, FreeSongStopsOnlyThePlayingSong) {
   PutU16(refused, ChannelCountOffset, 40);
   EXPECT_EQ(LoadBytes(refused), nullptr);
   EXPECT_STREQ(LastLoadError(), "more than 32 channels");
-  std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + FirstPatternOffset + 20);
+  std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + OrderTableOffset + 20);
   EXPECT_EQ(LoadBytes(cut), nullptr);
+  EXPECT_STREQ(LastLoadError(), "file ends early");
   EXPECT_EQ(PlayingSong(), playing);
   EXPECT_TRUE(VirtualAudioIsPlaying());
 

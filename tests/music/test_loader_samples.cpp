@@ -16,24 +16,28 @@ XmSong SongWith(std::vector<XmInstrument> instruments) {
   return song;
 }
 
-TEST(LoaderInstruments, SixteenSamplesLoadSeventeenRefuseTheFile) {
-  for (int count : {16, 17}) {
+// An instrument keeps its first 16 samples; the headers and data of the rest (other
+// trackers write up to 32, and libopenmpt and libxmp load them) are stepped over, so the
+// next instrument is found, and the load says what was left out.
+TEST(LoaderInstruments, SamplesPast16AreLeftOut) {
+  for (int count : {16, 17, 32}) {
     std::vector<XmSample> samples;
-    for (int j = 0; j < count; ++j) samples.push_back(SixteenBitSample({int16_t(j), int16_t(j)}));
-    XmSong written = SongWith({InstrumentOf({SixteenBitSample({1})}), InstrumentOf(samples)});
+    for (int j = 0; j < count; ++j)
+      samples.push_back(SixteenBitSample(std::vector<int16_t>(size_t(j + 1), int16_t(j))));
+    XmSong written = SongWith({InstrumentOf(samples), InstrumentOf({SixteenBitSample({5, 6, 7})})});
     Song* song = LoadBytes(WriteXm(written));
-    if (count == 17) {
-      EXPECT_EQ(song, nullptr);
-      EXPECT_STREQ(LastLoadError(), "more than 16 samples in an instrument");
-      continue;
-    }
-    ASSERT_NE(song, nullptr) << LastLoadError();
-    const Instrument& instrument = song->instruments[1];
-    ASSERT_EQ(instrument.sampleCount, 16);
+    ASSERT_NE(song, nullptr) << count << ": " << LastLoadError();
+    EXPECT_EQ(LastLoad().notes, count > 16 ? uint32_t(LoadNoteSamplesDropped) : 0u) << count;
+    const Instrument& instrument = song->instruments[0];
+    ASSERT_EQ(instrument.sampleCount, 16) << count;
     for (int j = 0; j < 16; ++j) {
       EXPECT_NE(instrument.samples[j], nullptr);
-      EXPECT_EQ(instrument.samples[j]->data[1], j) << j;
+      EXPECT_EQ(instrument.samples[j]->length, uint32_t(j + 1)) << count << ", sample " << j;
+      EXPECT_EQ(instrument.samples[j]->data[0], j) << count << ", sample " << j;
     }
+    ASSERT_EQ(song->instruments[1].sampleCount, 1) << count;
+    EXPECT_EQ(song->instruments[1].samples[0]->length, 3u) << count;
+    EXPECT_EQ(song->instruments[1].samples[0]->data[2], 7) << count;
     FreeTestSong(song);
   }
 }
@@ -108,20 +112,49 @@ TEST(LoaderInstruments, EmptyInstrumentsAndCountZero) {
   FreeTestSong(song);
 }
 
-// A header size below what the loader has read already is not a reason to read those
-// bytes again: the sample headers follow the bytes read.
-TEST(LoaderInstruments, SmallHeaderSizeNeverSeeksBack) {
-  XmSong written = SongWith({InstrumentOf({SixteenBitSample({3, 4})})});
-  std::vector<uint8_t> bytes = WriteXm(written);
+// The sample headers start at the instrument's start plus its header size, as the
+// format's writers store them, and the fields the size does not reach count as zero. A
+// size below the 29 bytes always read counts as 29. libopenmpt finds the samples at every
+// size from 29 up in the same files.
+TEST(LoaderInstruments, HeaderSizeLocatesTheSampleHeaders) {
+  XmInstrument first = InstrumentOf({SixteenBitSample({3, 4})});
+  first.noteSamples[10] = 1;  // header offset 43
+  first.vibratoDepth = 6;     // header offset 237
+  first.fadeout = 0x100;      // header offset 239
+  XmSong written = SongWith({first, InstrumentOf({SixteenBitSample({5, 6, 7})})});
+  const std::vector<uint8_t> whole = WriteXm(written);
   const size_t start = InstrumentOffset(written, 0);
-  bytes.erase(bytes.begin() + start + 241, bytes.begin() + start + 263);  // no reserved bytes
-  for (uint32_t size : {241u, 4u, 0u}) {
-    PutU32(bytes, start, size);
+  struct Case {
+    uint32_t size;                   // the header size field
+    size_t stored;                   // header bytes the file holds before the sample header
+    bool noteMap, vibrato, fadeout;  // the fields within the header
+  };
+  const Case cases[] = {
+      {0, 29, false, false, false}, {4, 29, false, false, false},  {29, 29, false, false, false},
+      {44, 44, true, false, false}, {238, 238, true, true, false}, {241, 241, true, true, true},
+      {243, 243, true, true, true}, {263, 263, true, true, true},  {300, 300, true, true, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = whole;
+    if (c.stored < InstrumentHeaderSize) {
+      bytes.erase(bytes.begin() + start + c.stored, bytes.begin() + start + InstrumentHeaderSize);
+    } else {
+      bytes.insert(bytes.begin() + start + InstrumentHeaderSize, c.stored - InstrumentHeaderSize, 0xEE);
+    }
+    PutU32(bytes, start, c.size);
     Song* song = LoadBytes(bytes);
-    ASSERT_NE(song, nullptr) << size << ": " << LastLoadError();
-    ASSERT_EQ(song->instruments[0].sampleCount, 1) << size;
-    EXPECT_EQ(song->instruments[0].samples[0]->length, 2u) << size;
-    EXPECT_EQ(song->instruments[0].samples[0]->data[1], 4) << size;
+    ASSERT_NE(song, nullptr) << c.size << ": " << LastLoadError();
+    EXPECT_EQ(LastLoad().notes, 0u) << c.size;
+    const Instrument& instrument = song->instruments[0];
+    ASSERT_EQ(instrument.sampleCount, 1) << c.size;
+    EXPECT_EQ(instrument.samples[0]->length, 2u) << c.size;
+    EXPECT_EQ(instrument.samples[0]->data[1], 4) << c.size;
+    EXPECT_EQ(instrument.noteSamples[10], c.noteMap ? 1 : 0) << c.size;
+    EXPECT_EQ(instrument.vibratoDepth, c.vibrato ? 6 : 0) << c.size;
+    EXPECT_EQ(instrument.fadeout, c.fadeout ? 0x200 : 0) << c.size;
+    ASSERT_EQ(song->instruments[1].sampleCount, 1) << c.size;
+    EXPECT_EQ(song->instruments[1].samples[0]->length, 3u) << c.size;
+    EXPECT_EQ(song->instruments[1].samples[0]->data[2], 7) << c.size;
     FreeTestSong(song);
   }
 }
@@ -154,15 +187,19 @@ TEST(LoaderSamples, EightBitDeltasBecomeTheHighByteOfEachFrame) {
   FreeTestSong(song);
 }
 
-// Odd byte counts of a 16-bit sample are halved rounding down, and exactly twice the
-// halved length is read: the next sample's data starts one byte before the declared end.
+// Odd byte counts of a 16-bit sample are halved rounding down, and the odd byte after
+// the last frame is skipped: the next sample's data starts at the declared end.
 TEST(LoaderSamples, SixteenBitOddByteCounts) {
   XmSample sixteen = SixteenBitSample({0, 0});
   sixteen.loopType = 1;
   XmSample eight = SixteenBitSample({0, 0});
   eight.sixteenBit = false;
-  XmSong written = SongWith({InstrumentOf({sixteen, eight})});
-  std::vector<uint8_t> bytes = WithRawSampleData(written, {0x34, 0x12, 0x01, 0x00, 0x05, 0x02, 0x00});
+  XmSong written = SongWith({InstrumentOf({sixteen, eight}), InstrumentOf({SixteenBitSample({9, 10})})});
+  std::vector<uint8_t> data = {0x34, 0x12, 0x01, 0x00, 0x05, 0x02, 0x00, 0x03};
+  const std::vector<uint8_t> last = WriteXm(written);
+  // The second instrument as written, after the first instrument's data.
+  data.insert(data.end(), last.begin() + InstrumentOffset(written, 1), last.end());
+  std::vector<uint8_t> bytes = WithRawSampleData(written, data);
   const size_t header = SampleHeaderOffset(written, 0, 0);
   PutU32(bytes, header, 5);      // length 5 bytes: 2 frames
   PutU32(bytes, header + 4, 1);  // loop start 1 byte: frame 0
@@ -170,6 +207,7 @@ TEST(LoaderSamples, SixteenBitOddByteCounts) {
   PutU32(bytes, SampleHeaderOffset(written, 0, 1), 3);
   Song* song = LoadBytes(bytes);
   ASSERT_NE(song, nullptr) << LastLoadError();
+  EXPECT_EQ(LastLoad().notes, 0u);
   const Sample& first = *song->instruments[0].samples[0];
   EXPECT_EQ(first.length, 2u);
   EXPECT_EQ(first.loopStart, 0u);
@@ -180,9 +218,12 @@ TEST(LoaderSamples, SixteenBitOddByteCounts) {
   EXPECT_EQ(first.data[2], 0);
   const Sample& second = *song->instruments[0].samples[1];
   ASSERT_EQ(second.length, 3u);
-  EXPECT_EQ(second.data[0], 0x05 * 256);  // the fifth byte of the first sample's declared data
-  EXPECT_EQ(second.data[1], 0x07 * 256);
-  EXPECT_EQ(second.data[2], 0x07 * 256);
+  EXPECT_EQ(second.data[0], 0x02 * 256);  // after the odd fifth byte
+  EXPECT_EQ(second.data[1], 0x02 * 256);
+  EXPECT_EQ(second.data[2], 0x05 * 256);
+  // Every later instrument is read from its own place.
+  ASSERT_EQ(song->instruments[1].sampleCount, 1);
+  EXPECT_EQ(song->instruments[1].samples[0]->data[1], 10);
   FreeTestSong(song);
 }
 

@@ -376,6 +376,35 @@ TEST_F(PlayerCalls, PassMeasurementLimitsAndStartOrders) {
   EXPECT_EQ(MeasurePass(nullptr, PlayerSettings{}, 0, 1000).frames, 0);
 }
 
+// The measurement stops at its bound of channel ticks only at header tempos far past
+// what an effect can set, and at the time limit otherwise.
+TEST_F(PlayerCalls, PassMeasurementStopsAtItsBoundOfWork) {
+  struct Case {
+    uint16_t channels;
+    uint16_t bpm;
+    bool workLimited;
+  };
+  const Case cases[] = {
+      {32, 32767, true}, {8, 32767, true}, {32, 2000, true}, {32, 255, false}, {1, 255, false}};
+  const int64_t limitFrames = int64_t(PassLimitSeconds) * 44100;
+  for (const Case& c : cases) {
+    Song* song = Load(EndlessSong(c.channels, c.bpm));
+    ASSERT_NE(song, nullptr);
+    const PassLength pass = MeasurePass(song, PlayerSettings{}, 0, limitFrames);
+    EXPECT_FALSE(pass.returned) << c.channels << " channels at " << c.bpm;
+    EXPECT_EQ(pass.workLimited, c.workLimited) << c.channels << " channels at " << c.bpm;
+    if (c.workLimited) {
+      // The bound is checked after each block, so at most one block's ticks more.
+      const int64_t tickFrames = 44100 * 5 / 2 / c.bpm;
+      const int64_t boundFrames = PassLimitChannelTicks / c.channels * tickFrames;
+      EXPECT_GE(pass.frames, boundFrames) << c.channels << " channels at " << c.bpm;
+      EXPECT_LE(pass.frames, boundFrames + 2 * BlockFrames) << c.channels << " channels at " << c.bpm;
+    } else {
+      EXPECT_EQ(pass.frames, PassEndAfter(limitFrames - 1)) << c.channels << " channels at " << c.bpm;
+    }
+  }
+}
+
 // Another output rate renders the song at that rate: ticks last as long in time.
 TEST_F(PlayerCalls, OtherRatesKeepTheSongsTime) {
   Song* song = Load(ThreePatternSong({0, 1, 2}));

@@ -163,6 +163,10 @@ int CaptureStills(const std::vector<double>& times, const std::string& folder, c
       std::printf("\n");
     }
   }
+  // A worker ended by a signal leaves the still it was writing under its partial name.
+  if (!ok) {
+    for (int64_t frame : job.frames) std::remove(PartialPngPath(StillPath(job, frame)).c_str());
+  }
   UnmapShared(job.results, resultBytes);
   if (interrupted) return 130;
   return ok ? 0 : 1;

@@ -57,6 +57,30 @@ grep -q $'\r' "$work/err" && fail "progress wrote carriage returns into a file"
 lines="$(grep -c 'frames' "$work/err")"
 [ "$lines" -ge 1 ] && [ "$lines" -le 10 ] || fail "progress took $lines lines in a file, not one per tenth"
 
+# Interrupted while its workers write, a stills capture leaves under the stills' names
+# only whole pictures (each ends with PNG's IEND chunk) and no partial file besides.
+many="$(seq -s, 0 0.04 20)"
+for wanted in 1 2 4 6 8 10; do
+  rm -rf "$work/cut"
+  "$capture" --at "$many" --out "$work/cut" --jobs 2 >/dev/null 2>&1 &
+  id=$!
+  waited=0
+  until [ "$(compgen -G "$work/cut/*.png" | wc -l)" -ge "$wanted" ] || [ "$waited" -ge 1200 ]; do
+    sleep 0.05
+    waited=$((waited + 1))
+  done
+  kill -INT "$id"
+  wait "$id"
+  for file in "$work/cut"/*; do
+    [ -e "$file" ] || continue
+    case "$file" in
+      *.png) [ "$(tail -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = 49454e44ae426082 ] ||
+        fail "an interrupted capture left a cut picture $(basename "$file")" ;;
+      *) fail "an interrupted capture left $(basename "$file")" ;;
+    esac
+  done
+done
+
 if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
   # --seconds=S and --video - together: fragmented MP4 on standard output, the summary on stderr.
   "$capture" --video - --seconds=0.25 --fps 20 >"$work/piped.mp4" 2>"$work/err" || fail "--video - failed: $(cat "$work/err")"

@@ -3,9 +3,12 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 
-bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height) {
+namespace {
+
+bool WritePngFile(const std::string& path, const uint8_t* rgba, int width, int height) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -25,4 +28,18 @@ bool WritePng(const std::string& path, const uint8_t* rgba, int width, int heigh
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0;
+}
+
+}  // namespace
+
+std::string PartialPngPath(const std::string& path) { return path + ".partial"; }
+
+bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height) {
+  const std::string partial = PartialPngPath(path);
+  if (WritePngFile(partial, rgba, width, height) && std::rename(partial.c_str(), path.c_str()) == 0)
+    return true;
+  const int reason = errno;
+  std::remove(partial.c_str());
+  errno = reason;
+  return false;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -27,16 +28,21 @@ void DiskSeek(void* handle, int32_t offset, int32_t origin) {
     default: return;
   }
   FILE* file = static_cast<FILE*>(handle);
-  long before = ftell(file);
+  off_t before = ftello(file);
   // Like the memory file: no position below the start or past the end.
-  if (fseek(file, offset, whence) != 0) fseek(file, before < 0 ? 0 : before, SEEK_SET);
-  long position = ftell(file);
-  fseek(file, 0, SEEK_END);
-  long size = ftell(file);
-  fseek(file, position > size ? size : position, SEEK_SET);
+  if (fseeko(file, offset, whence) != 0) fseeko(file, before < 0 ? 0 : before, SEEK_SET);
+  off_t position = ftello(file);
+  fseeko(file, 0, SEEK_END);
+  off_t size = ftello(file);
+  fseeko(file, position > size ? size : position, SEEK_SET);
 }
 
-int32_t DiskTell(void* handle) { return int32_t(ftell(static_cast<FILE*>(handle))); }
+// Positions past what 32 bits hold read as the largest they do, so that a file of 2 GiB
+// or more is seen as larger than any song rather than as the low bits of its size.
+int32_t DiskTell(void* handle) {
+  const off_t position = ftello(static_cast<FILE*>(handle));
+  return position > INT32_MAX ? INT32_MAX : int32_t(position);
+}
 
 void InstallDiskFileCallbacks() { SetFileCallbacks(DiskOpen, DiskClose, DiskRead, DiskSeek, DiskTell); }
 

@@ -138,3 +138,17 @@ std::vector<uint8_t> WriteXm(const XmSong& song) {
   for (const XmInstrument& instrument : song.instruments) WriteInstrument(out, instrument, song.instrumentHeaderBytes);
   return out.bytes;
 }
+
+XmSong EndlessSong(uint16_t channels, uint16_t bpm) {
+  XmSong song;
+  song.channels = channels;
+  song.speed = 31;
+  song.bpm = bpm;
+  song.orders.assign(256, 0);
+  XmPattern pattern;
+  pattern.rows = 256;
+  pattern.cells.resize(size_t(256) * channels);
+  for (size_t row = 0; row < 256; ++row) pattern.cells[row * channels] = {0, 0, 0, 0x0E, 0xEF};
+  song.patterns = {pattern};
+  return song;
+}

@@ -56,3 +56,8 @@ struct XmSong {
 
 // The whole file. Patterns are packed; an all-empty pattern is written without data.
 std::vector<uint8_t> WriteXm(const XmSong& song);
+
+// A song that never comes back to a row: 256 orders of one pattern of 256 rows, each row
+// made 16 times as long by a pattern delay on channel 1, at speed 31 and the given tempo.
+// One pass of it is only ever ended by a measurement's limits.
+XmSong EndlessSong(uint16_t channels, uint16_t bpm);

@@ -26,6 +26,14 @@ std::string NameOf(const char* bytes) {
   return name;
 }
 
+std::string PassNote(const PassLength& pass) {
+  if (pass.returned) return " (one pass)";
+  if (pass.workLimited)
+    return " or more (measuring stopped at its bound of " + std::to_string(PassLimitChannelTicks) +
+           " channel ticks)";
+  return " or more (no return to an earlier order)";
+}
+
 void PrintSummary(const SongFacts& facts) {
   const Song* song = facts.song;
   char length[32];
@@ -38,8 +46,7 @@ void PrintSummary(const SongFacts& facts) {
   printf("  instruments  %d\n", song->instrumentCount);
   printf("  speed        %d\n", song->defaultSpeed);
   printf("  bpm          %d\n", song->defaultBpm);
-  printf("  length       %s%s\n", FormatMinutes(facts.pass.frames, length),
-         facts.pass.returned ? " (one pass)" : " or more (no return to an earlier order)");
+  printf("  length       %s%s\n", FormatMinutes(facts.pass.frames, length), PassNote(facts.pass).c_str());
   printf("  frequencies  %s\n", (song->songFlags & LinearFrequencyTable) ? "linear" : "Amiga");
   for (int32_t i = 0; i < song->instrumentCount; ++i) {
     const int32_t samples = song->instruments[i].sampleCount;
@@ -52,19 +59,20 @@ void PrintJson(const SongFacts& facts) {
   const Song* song = facts.song;
   char length[32];
   const int64_t milliseconds = (facts.pass.frames * 1000 + DefaultOutputRate / 2) / DefaultOutputRate;
-  std::string line = "{\"channels\":" + std::to_string(song->channelCount) +
-                     ",\"orders\":" + std::to_string(song->songLength) +
-                     ",\"patterns\":" + std::to_string(song->patternCount) +
-                     ",\"instruments\":" + std::to_string(song->instrumentCount) +
-                     ",\"speed\":" + std::to_string(song->defaultSpeed) +
-                     ",\"bpm\":" + std::to_string(song->defaultBpm) +
-                     ",\"restart\":" + std::to_string(song->restartPosition) +
-                     ",\"linear\":" + ((song->songFlags & LinearFrequencyTable) ? "true" : "false") +
-                     ",\"file\":" + JsonString(*facts.path) + ",\"title\":" + JsonString(NameOf(song->title)) +
-                     ",\"tracker\":" + JsonString(NameOf(song->trackerName)) +
-                     ",\"length\":" + JsonString(FormatMinutes(facts.pass.frames, length)) +
-                     ",\"length_ms\":" + std::to_string(milliseconds) +
-                     ",\"pass_returns\":" + (facts.pass.returned ? "true" : "false") + ",\"instrument_list\":[";
+  std::string line =
+      "{\"channels\":" + std::to_string(song->channelCount) +
+      ",\"orders\":" + std::to_string(song->songLength) +
+      ",\"patterns\":" + std::to_string(song->patternCount) +
+      ",\"instruments\":" + std::to_string(song->instrumentCount) +
+      ",\"speed\":" + std::to_string(song->defaultSpeed) + ",\"bpm\":" + std::to_string(song->defaultBpm) +
+      ",\"restart\":" + std::to_string(song->restartPosition) +
+      ",\"linear\":" + ((song->songFlags & LinearFrequencyTable) ? "true" : "false") +
+      ",\"file\":" + JsonString(*facts.path) + ",\"title\":" + JsonString(NameOf(song->title)) +
+      ",\"tracker\":" + JsonString(NameOf(song->trackerName)) +
+      ",\"length\":" + JsonString(FormatMinutes(facts.pass.frames, length)) +
+      ",\"length_ms\":" + std::to_string(milliseconds) +
+      ",\"pass_returns\":" + (facts.pass.returned ? "true" : "false") +
+      ",\"pass_work_limited\":" + (facts.pass.workLimited ? "true" : "false") + ",\"instrument_list\":[";
   for (int32_t i = 0; i < song->instrumentCount; ++i) {
     if (i > 0) line += ",";
     line += "{\"name\":" + JsonString(NameOf(song->instruments[i].name)) +

@@ -134,10 +134,15 @@ int RunRender(const RenderOptions& options) {
     return 1;
   }
   const bool progress = isatty(STDERR_FILENO);
-  // A pass's length is known before it is played, for the progress line.
-  const int64_t frames = options.seconds < 0 ? -1 : FramesOfSeconds(options.seconds);
-  const int64_t expected =
-      frames >= 0 ? frames : progress ? MeasureOnePass(song, options.startOrder).frames : 0;
+  // A pass's length is known before it is played: for the progress line, and so that
+  // where a limit stopped the measurement the rendering stops there too.
+  int64_t frames = options.seconds < 0 ? -1 : FramesOfSeconds(options.seconds);
+  int64_t expected = frames;
+  if (frames < 0) {
+    const PassLength pass = MeasureOnePass(song, options.startOrder);
+    expected = pass.frames;
+    if (!pass.returned) frames = pass.frames;
+  }
   bool written = true;
   int64_t rendered = -1;
   if (Player* player = StartSongPlayer(song, options.startOrder, MutedChannels(options.channels), RulesNamed(options.rules))) {

@@ -74,7 +74,8 @@ Song* LoadSongOrSay(const std::string& path) {
 }
 
 bool CheckChoice(const Song* song, int32_t startOrder, const ChannelChoice& channels, std::string* error) {
-  if (startOrder >= song->songLength) {
+  // Order 0 is where every song starts, one of no orders too (it plays silence).
+  if (startOrder > 0 && startOrder >= song->songLength) {
     *error = "--start " + std::to_string(startOrder) + ": the song's orders are 0 to " +
              std::to_string(song->songLength - 1);
     return false;

@@ -1,6 +1,7 @@
 // The program's entry point: the flags, the question, the start behind the loading screen,
-// the event loop that draws a frame on every pass, and the ordered tear-down. The exit code
-// is 0 when the viewer ends the show, 1 when it could not start, 2 for a refused command line.
+// the event loop that draws a frame on every pass at the display's pace, and the ordered
+// tear-down. The exit code is 0 when the viewer ends the show, 1 when it could not start,
+// 2 for a refused command line.
 #include <SDL.h>
 
 #include <cstdio>
@@ -74,10 +75,55 @@ void HandleEvent(ShellWindow& shell, const SDL_Event& event) {
   }
 }
 
+// Frames follow the display: its vertical synchronisation where SDL grants it, as the
+// Windows driver's setting paces the Windows build, and otherwise a wait for the next
+// refresh (60 Hz where the display does not say) on a schedule of refresh periods, so the
+// interval between frames follows the refresh rather than a fixed sleep. A swap interval
+// that is granted but not kept (a display without vertical blanks) counts as none.
+struct FramePacing {
+  bool synchronised;
+  uint64_t period;     // performance counter ticks per refresh
+  uint64_t next;       // when the next frame is due
+  uint64_t firstSwap;  // when the check of the granted swap interval began
+  int32_t swaps;       // frames since then, up to the check
+};
+
+constexpr int32_t DefaultRefreshHertz = 60;
+constexpr int32_t SwapCheckFrames = 30;
+
+FramePacing StartFramePacing(SDL_Window* window) {
+  FramePacing pacing = {};
+  pacing.synchronised = SDL_GL_SetSwapInterval(1) == 0;
+  SDL_DisplayMode mode = {};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
+  pacing.period = SDL_GetPerformanceFrequency() / uint64_t(known ? mode.refresh_rate : DefaultRefreshHertz);
+  pacing.next = SDL_GetPerformanceCounter() + pacing.period;
+  pacing.firstSwap = SDL_GetPerformanceCounter();
+  return pacing;
+}
+
+// Main thread, after each swap.
+void PaceFrame(FramePacing& pacing) {
+  const uint64_t now = SDL_GetPerformanceCounter();
+  if (pacing.synchronised) {
+    if (++pacing.swaps < SwapCheckFrames) return;
+    // Swaps that came back in well under a refresh each were not waiting for one.
+    pacing.synchronised = now - pacing.firstSwap >= uint64_t(SwapCheckFrames) * pacing.period * 3 / 4;
+    pacing.swaps = pacing.synchronised ? SwapCheckFrames : 0;
+    pacing.next = now + pacing.period;
+    return;
+  }
+  if (now < pacing.next) SDL_Delay(uint32_t((pacing.next - now) * 1000 / SDL_GetPerformanceFrequency()));
+  // A late frame starts the schedule again from now instead of racing to catch up.
+  pacing.next = (now > pacing.next + pacing.period ? now : pacing.next) + pacing.period;
+}
+
 // Every queued event is handled before each frame, and the loop never waits for one.
 void RunEventLoop(ShellWindow& shell) {
   int32_t quit = 0;
   SDL_Event event;
+  FramePacing pacing = StartFramePacing(shell.window);
   while (!quit) {
     while (SDL_PollEvent(&event)) {
       // Whatever is queued behind the quit is never handled.
@@ -90,6 +136,7 @@ void RunEventLoop(ShellWindow& shell) {
     PlaceShellFrame(shell);
     quit |= DrawShowFrame();
     SDL_GL_SwapWindow(shell.window);
+    PaceFrame(pacing);
   }
 }
 
