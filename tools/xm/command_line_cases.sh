@@ -45,6 +45,20 @@ expect 2 "" "--output" "$xm" render song.xm -o
 expect 2 "" "--output is required" "$xm" render song.xm
 expect 2 "" "--seconds" "$xm" render song.xm -o out/x.wav --seconds abc
 expect 2 "" "--seconds" "$xm" render song.xm -o out/x.wav --seconds=-1
+# Lengths: above 0, seconds or m:ss, up to the 30:00 every tool shares; said in plain words.
+expect 2 "" "--seconds: '0' is not a length above 0 and up to 30:00" "$xm" render song.xm -o out/zero.wav --seconds 0
+expect 2 "" "--seconds: '0:00' is not a length above 0" "$xm" render song.xm -o out/zero.wav --seconds 0:00
+expect 2 "" "--seconds: '30:00.5' is not a length above 0 and up to 30:00" "$xm" render song.xm -o out/x.wav --seconds 30:00.5
+expect 2 "" "--seconds: '1:5' is not a time; give seconds (90, 1.5) or minutes and seconds (1:30)" \
+  "$xm" render song.xm -o out/x.wav --seconds 1:5
+expect 2 "" "--seconds: '1:60' is not a time" "$xm" play song.xm --seconds 1:60
+expect 2 "" "--seconds: '0' is not a length" "$xm" bench song.xm --seconds 0
+expect 0 "" "" "$xm" render song.xm -o out/colon.raw --seconds 0:00.5
+[ "$(stat -c %s out/colon.raw)" -eq 88200 ] || {
+  echo "FAIL: --seconds 0:00.5 is not half a second" >&2
+  failures=$((failures + 1))
+}
+expect 0 "30:00" "" "$xm" render --help
 expect 2 "" "--start" "$xm" render song.xm -o out/x.wav --start 300
 expect 2 "" "--mute: '0' is not a channel" "$xm" render song.xm -o out/x.wav --mute 0
 expect 2 "" "--solo: '3-1' is not a channel" "$xm" render song.xm -o out/x.wav --solo 3-1
@@ -106,6 +120,12 @@ fi
 expect 1 "song.xm (2 of 2)" "missing.xm: No such file or directory" env SDL_AUDIODRIVER=disk \
   SDL_DISKAUDIOFILE="$tmp/disk.raw" "$xm" play missing.xm song.xm --seconds 0.2
 expect 1 "" "missing.xm: No such file or directory" "$xm" bench missing.xm --seconds 1
+
+# No zero-length output was left by a refused length.
+[ ! -e out/zero.wav ] || {
+  echo "FAIL: a refused --seconds 0 left out/zero.wav" >&2
+  failures=$((failures + 1))
+}
 
 # -o - is standard output, never a file named "-".
 [ ! -e ./- ] || {

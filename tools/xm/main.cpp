@@ -8,11 +8,23 @@
 #include "music/pass.h"
 #include "render.h"
 #include "song_choice.h"
+#include "time_text.h"
 
 namespace {
 
+// Lengths as seconds or m:ss, above 0 (a length of nothing is no render) and within the
+// cap every tool shares.
 void AddSeconds(CLI::App* command, double* seconds, const char* what) {
-  command->add_option("--seconds", *seconds, what)->check(CLI::Range(0.0, double(PassLimitSeconds)));
+  command
+      ->add_option_function<std::string>(
+          "--seconds",
+          [seconds](const std::string& text) {
+            std::string error;
+            if (!ParseSeconds(text, double(PassLimitSeconds), seconds, &error))
+              throw CLI::ValidationError("--seconds: " + error);
+          },
+          what)
+      ->type_name("TIME");
 }
 
 void AddStart(CLI::App* command, int32_t* order) {
@@ -54,7 +66,7 @@ int main(int argc, char** argv) {
   renderCommand
       ->add_option("-o,--output", render.output, "OUT.wav, OUT.flac or OUT.raw by its name; - for standard output")
       ->required();
-  AddSeconds(renderCommand, &render.seconds, "Length to render instead of one pass");
+  AddSeconds(renderCommand, &render.seconds, "Length to render instead of one pass: seconds or m:ss, up to 30:00");
   AddStart(renderCommand, &render.startOrder);
   AddChannelLists(renderCommand, &render.channels);
   renderCommand->add_flag("--force", render.force, "Replace an existing output file");
@@ -69,7 +81,7 @@ int main(int argc, char** argv) {
       playCommand->add_option("--repeat", play.repeat, "Passes to play after the first")->check(CLI::Range(0, 1000000));
   playCommand->add_flag_callback("--loop", [&play] { play.repeat = -1; }, "Play each song without end")
       ->excludes(repeat);
-  AddSeconds(playCommand, &play.seconds, "Stop each song after this long");
+  AddSeconds(playCommand, &play.seconds, "Stop each song after this long: seconds or m:ss, up to 30:00");
   AddStart(playCommand, &play.startOrder);
   AddChannelLists(playCommand, &play.channels);
 
@@ -77,7 +89,7 @@ int main(int argc, char** argv) {
   CLI::App* benchCommand =
       app.add_subcommand("bench", "Render without writing; print CPU seconds and the real-time multiple");
   benchCommand->add_option("FILE", bench.files, "XM modules")->required();
-  AddSeconds(benchCommand, &bench.seconds, "Audio seconds per file (default 60)");
+  AddSeconds(benchCommand, &bench.seconds, "Audio seconds per file (default 60): seconds or m:ss, up to 30:00");
   benchCommand->add_flag("--ring", bench.ring, "Through the show's ring and mixing thread on the virtual device");
 
   // CLI11 would only say that a command is missing.
