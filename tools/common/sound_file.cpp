@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "common/removal_on_signal.h"
 #include "common/write_all.h"
 
 namespace {
@@ -96,6 +98,40 @@ sf_count_t GatheredWrite(const void* buffer, sf_count_t count, void* data) {
 
 sf_count_t GatheredTell(void* data) { return static_cast<SoundWriter*>(data)->position; }
 
+// The system's reason when a call failed with one (said once, in its words), else libsndfile's.
+std::string FailureReason(SNDFILE* file, int number) { return number != 0 ? strerror(number) : sf_strerror(file); }
+
+// A new file beside path, with the mode a file made by open would have; -1 with errno set.
+int MakeTemporaryBeside(const std::string& path, std::string* temporary) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string pattern = folder + "." + name + ".part-XXXXXX";
+  const int descriptor = mkostemp(&pattern[0], O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(descriptor, 0666 & ~mask);
+  *temporary = pattern;
+  return descriptor;
+}
+
+// Gives the complete file its name; without replace, a file that appeared meanwhile stays.
+bool MoveIntoPlace(const SoundWriter& writer, std::string* error) {
+  int result = writer.replace ? rename(writer.temporary.c_str(), writer.path.c_str())
+                              : renameat2(AT_FDCWD, writer.temporary.c_str(), AT_FDCWD, writer.path.c_str(),
+                                          RENAME_NOREPLACE);
+  if (result != 0 && !writer.replace && errno == EINVAL) {
+    // A file system that cannot refuse to replace: the check just before must do.
+    struct stat status = {};
+    result = stat(writer.path.c_str(), &status) == 0 ? (errno = EEXIST, -1)
+                                                      : rename(writer.temporary.c_str(), writer.path.c_str());
+  }
+  if (result == 0) return true;
+  *error = WriteReason(writer.path, errno == EEXIST ? "already exists (--force replaces it)" : strerror(errno));
+  return false;
+}
+
 }  // namespace
 
 SoundKind SoundKindOf(const std::string& path) {
@@ -148,25 +184,40 @@ bool OpenSoundWriter(const std::string& path, SoundKind kind, bool replace, Soun
     if (!writer->file) *error = WriteReason(path, sf_strerror(nullptr));
     return writer->file != nullptr;
   }
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
-  const int descriptor = open(path.c_str(), flags, 0666);
-  if (descriptor < 0) {
-    *error = WriteReason(path, errno == EEXIST ? "already exists (--force replaces it)" : strerror(errno));
+  writer->replace = replace;
+  struct stat status = {};
+  const bool exists = stat(path.c_str(), &status) == 0;
+  if (exists && !replace) {
+    *error = WriteReason(path, "already exists (--force replaces it)");
     return false;
   }
+  if (exists && S_ISDIR(status.st_mode)) {
+    *error = WriteReason(path, strerror(EISDIR));
+    return false;
+  }
+  const bool direct = exists && !S_ISREG(status.st_mode);
+  const int descriptor =
+      direct ? open(path.c_str(), O_WRONLY | O_CLOEXEC) : MakeTemporaryBeside(path, &writer->temporary);
+  if (descriptor < 0) {
+    *error = WriteReason(path, strerror(errno));
+    return false;
+  }
+  if (!direct) RemoveOnSignal(writer->temporary);
   writer->file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_TRUE);
   if (!writer->file) {
     *error = WriteReason(path, sf_strerror(nullptr));
     close(descriptor);
-    unlink(path.c_str());
+    DiscardSoundWriter(writer);
     return false;
   }
   return true;
 }
 
 bool WriteSoundFrames(SoundWriter* writer, const int16_t* samples, size_t frames, std::string* error) {
+  errno = 0;
   if (sf_writef_short(writer->file, samples, sf_count_t(frames)) == sf_count_t(frames)) return true;
-  *error = WriteReason(writer->path, sf_strerror(writer->file));
+  const int number = errno;
+  *error = WriteReason(writer->path, FailureReason(writer->file, number));
   return false;
 }
 
@@ -174,22 +225,38 @@ bool CloseSoundWriter(SoundWriter* writer, std::string* error) {
   bool ok = true;
   if (writer->file) {
     // sf_close reports nothing of a failed last write, so the error state is asked first.
+    errno = 0;
     sf_write_sync(writer->file);
+    const int number = errno;
     if (sf_error(writer->file) != SF_ERR_NO_ERROR) {
-      *error = WriteReason(writer->path, sf_strerror(writer->file));
+      *error = WriteReason(writer->path, FailureReason(writer->file, number));
       ok = false;
     }
     if (sf_close(writer->file) != 0 && ok) {
       *error = WriteReason(writer->path, "could not be closed");
       ok = false;
     }
+    writer->file = nullptr;
   }
   if (ok && !writer->gathered.empty() && !WriteAll(STDOUT_FILENO, writer->gathered.data(), writer->gathered.size())) {
     *error = WriteReason(writer->path, strerror(errno));
     ok = false;
   }
+  if (ok && !writer->temporary.empty()) ok = MoveIntoPlace(*writer, error);
+  if (!ok) {
+    DiscardSoundWriter(writer);
+    return false;
+  }
+  ForgetRemovalOnSignal();
   *writer = SoundWriter();
-  return ok;
+  return true;
+}
+
+void DiscardSoundWriter(SoundWriter* writer) {
+  if (writer->file) sf_close(writer->file);
+  if (!writer->temporary.empty()) unlink(writer->temporary.c_str());
+  ForgetRemovalOnSignal();
+  *writer = SoundWriter();
 }
 
 bool WriteSoundFile(const std::string& path, SoundKind kind, bool replace, const std::vector<int16_t>& samples,

@@ -38,7 +38,7 @@ void FreeSongPlayer(Player* player) {
   free(player);
 }
 
-int64_t PullFrames(Player& player, int64_t frames, const std::function<void(const PulledBlock&)>& sink) {
+int64_t PullFrames(Player& player, int64_t frames, const std::function<bool(const PulledBlock&)>& sink) {
   const bool onePass = frames < 0;
   const int64_t total = onePass ? int64_t(PassLimitSeconds) * player.settings.outputRate : frames;
   int16_t* pcm = static_cast<int16_t*>(malloc(size_t(player.blockFrames) * PlayerFrameBytes));
@@ -53,9 +53,9 @@ int64_t PullFrames(Player& player, int64_t frames, const std::function<void(cons
     const bool passEnded = onePass && block.position.passCount >= 1;
     if (passEnded && block.position.passEndFrame < pulled + block.frames)
       block.frames = int32_t(block.position.passEndFrame > pulled ? block.position.passEndFrame - pulled : 0);
-    sink(block);
+    const bool more = sink(block);
     pulled += block.frames;
-    if (passEnded) break;
+    if (passEnded || !more) break;
   }
   free(pcm);
   return pulled;
@@ -140,24 +140,25 @@ int RunRender(const RenderOptions& options) {
   int64_t rendered = -1;
   if (Player* player = StartSongPlayer(song, options.startOrder, MutedChannels(options.channels))) {
     rendered = PullFrames(*player, frames, [&](const PulledBlock& block) {
-      written = written && WriteSoundFrames(&writer, block.pcm, size_t(block.frames), &error);
-      if (progress) ShowProgress(options.input, block, expected);
+      written = WriteSoundFrames(&writer, block.pcm, size_t(block.frames), &error);
+      if (progress && written) ShowProgress(options.input, block, expected);
+      return written;
     });
     FreeSongPlayer(player);
   }
   if (progress) fputs("\n", stderr);
   ReleaseSong(song);
-  std::string closing;
-  const bool closed = CloseSoundWriter(&writer, &closing);
-  if (written && !closed) error = closing;
-  if (rendered < 0 || !written || !closed) {
-    if (options.output != "-") unlink(options.output.c_str());
-    if (rendered < 0) {
-      fprintf(stderr, "quillmere-xm: %s: out of memory for the player\n", options.input.c_str());
-    } else {
-      fprintf(stderr, "quillmere-xm: %s\n", error.c_str());
-    }
-    return 1;
+  bool closed = false;
+  if (rendered >= 0 && written) {
+    closed = CloseSoundWriter(&writer, &error);
+  } else {
+    DiscardSoundWriter(&writer);
   }
-  return 0;
+  if (closed) return 0;
+  if (rendered < 0) {
+    fprintf(stderr, "quillmere-xm: %s: out of memory for the player\n", options.input.c_str());
+  } else {
+    fprintf(stderr, "quillmere-xm: %s\n", error.c_str());
+  }
+  return 1;
 }

@@ -23,9 +23,9 @@ Player* StartSongPlayer(const Song* song, int32_t startOrder, uint32_t muted);
 void FreeSongPlayer(Player* player);
 
 // Pulls frames of the player into sink, block by block, or, for frames below 0, one
-// pass (at most PassLimitSeconds): the frames up to where the first pass ends. Returns
-// the frames pulled.
-int64_t PullFrames(Player& player, int64_t frames, const std::function<void(const PulledBlock&)>& sink);
+// pass (at most PassLimitSeconds): the frames up to where the first pass ends. A sink
+// that returns false stops the pull after its block. Returns the frames pulled.
+int64_t PullFrames(Player& player, int64_t frames, const std::function<bool(const PulledBlock&)>& sink);
 
 // Frames in seconds of output, as render counts them.
 int64_t FramesOfSeconds(double seconds);

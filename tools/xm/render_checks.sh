@@ -2,7 +2,8 @@
 # quillmere-xm render: the WAV header, the exact length asked for, one pass through the
 # order list as long as openmpt123 reports it (within two blocks, 40 ms), with a jump
 # back ending the pass, the same samples as WAV on standard output, FLAC and raw, and a
-# refused file named in one line with exit status 1.
+# refused file named in one line with exit status 1. An interrupted or failed render
+# leaves no broken output and keeps the file it was to replace;.
 # Usage: render_checks.sh QUILLMERE_XM PLAY_FIXTURE
 set -euo pipefail
 xm=$1
@@ -67,6 +68,45 @@ tail -c +45 "$tmp/song.wav" | cmp -s - "$tmp/flac.raw" || fail "the FLAC render 
 tail -c +45 "$tmp/song.wav" | cmp -s - "$tmp/song.raw" || fail "the raw render holds other bytes than the WAV's data"
 "$xm" render "$tmp/song.xm" -o - --raw --seconds 1 | cmp -s - <(head -c 176400 "$tmp/song.raw") ||
   fail "-o - --raw is not the start of the raw render"
+
+# Interrupted midway, a render leaves neither a broken output nor its temporary file, and
+# the file it was to replace stays as it was. Job control gives the render the default
+# SIGINT action that a background job would otherwise lack.
+for kind in wav flac; do
+  rm -rf "$tmp/kept" && mkdir "$tmp/kept"
+  out=$tmp/kept/long.$kind
+  printf 'the old recording' >"$out"
+  set -m
+  "$xm" render "$tmp/song.xm" -o "$out" --force --seconds 30:00 2>"$tmp/interrupted.txt" &
+  render=$!
+  set +m
+  # Midway: once the temporary file beside the output holds a second of sound, far from
+  # the 300 MB of the whole (the render is fast, so the file is watched closely).
+  for _ in $(seq 6000); do
+    part=$(find "$tmp/kept" -name ".long.$kind.part-*" -size +200k | head -1)
+    [ -n "$part" ] && break
+    sleep 0.01
+  done
+  [ -n "$part" ] || fail "$kind: no temporary file beside the output while rendering"
+  kill -INT "$render"
+  ended=0
+  wait "$render" || ended=$?
+  [ "$ended" -eq 130 ] || fail "$kind: render ended by SIGINT exits with $ended, not 130"
+  [ "$(cat "$out")" = "the old recording" ] || fail "$kind: the interrupted render changed the file it was to replace"
+  left=$(find "$tmp/kept" -mindepth 1 ! -name "long.$kind" -printf '%P ')
+  [ -z "$left" ] || fail "$kind: an interrupted render left $left"
+done
+# A write that fails (here the file size limit) says why once and leaves nothing behind.
+printf 'the old recording' >"$tmp/kept/big.wav"
+if (ulimit -f 100 && trap '' XFSZ && "$xm" render "$tmp/song.xm" -o "$tmp/kept/big.wav" --force --seconds 10) \
+  2>"$tmp/big.txt"; then
+  fail "a render past the file size limit succeeds"
+fi
+[ "$(wc -l <"$tmp/big.txt")" -eq 1 ] && grep -q "big.wav: File too large$" "$tmp/big.txt" ||
+  fail "a failed write: $(cat "$tmp/big.txt")"
+[ "$(cat "$tmp/kept/big.wav")" = "the old recording" ] || fail "a failed write changed the file it was to replace"
+left=$(find "$tmp/kept" -mindepth 1 -name '.*' -printf '%P ')
+[ -z "$left" ] || fail "a failed write left $left"
 
 printf 'not a module' >"$tmp/refused.xm"
 if "$xm" render "$tmp/refused.xm" -o "$tmp/refused.wav" 2>"$tmp/refused.txt"; then
