@@ -217,6 +217,7 @@ bool WriteSoundFrames(SoundWriter* writer, const int16_t* samples, size_t frames
   errno = 0;
   if (sf_writef_short(writer->file, samples, sf_count_t(frames)) == sf_count_t(frames)) return true;
   const int number = errno;
+  if (writer->toStandardOutput && number == EPIPE) writer->readerGone = true;
   *error = WriteReason(writer->path, FailureReason(writer->file, number));
   return false;
 }
@@ -239,6 +240,7 @@ bool CloseSoundWriter(SoundWriter* writer, std::string* error) {
     writer->file = nullptr;
   }
   if (ok && !writer->gathered.empty() && !WriteAll(STDOUT_FILENO, writer->gathered.data(), writer->gathered.size())) {
+    if (errno == EPIPE) writer->readerGone = true;
     *error = WriteReason(writer->path, strerror(errno));
     ok = false;
   }
@@ -248,7 +250,9 @@ bool CloseSoundWriter(SoundWriter* writer, std::string* error) {
     return false;
   }
   ForgetRemovalOnSignal();
+  const bool readerGone = writer->readerGone;
   *writer = SoundWriter();
+  writer->readerGone = readerGone;
   return true;
 }
 
@@ -256,7 +260,9 @@ void DiscardSoundWriter(SoundWriter* writer) {
   if (writer->file) sf_close(writer->file);
   if (!writer->temporary.empty()) unlink(writer->temporary.c_str());
   ForgetRemovalOnSignal();
+  const bool readerGone = writer->readerGone;
   *writer = SoundWriter();
+  writer->readerGone = readerGone;
 }
 
 bool WriteSoundFile(const std::string& path, SoundKind kind, bool replace, const std::vector<int16_t>& samples,

@@ -36,6 +36,7 @@ struct SoundWriter {
   std::string temporary;  // the file being written, renamed to path on closing; "" for none
   bool replace = false;
   bool toStandardOutput = false;
+  bool readerGone = false;        // standard output's reader closed it; kept after closing
   std::vector<uint8_t> gathered;  // a WAV or FLAC file meant for standard output
   int64_t position = 0;           // where libsndfile writes next within gathered
 };

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +102,8 @@ void ShowProgress(const std::string& input, const PulledBlock& block, int64_t to
 }  // namespace
 
 int RunRender(const RenderOptions& options) {
+  // A closed standard output then fails the write, which ends the render quietly.
+  signal(SIGPIPE, SIG_IGN);
   SoundKind kind = SoundKind::wav;
   std::string error;
   if (!OutputKind(options, &kind, &error)) {
@@ -155,6 +158,8 @@ int RunRender(const RenderOptions& options) {
     DiscardSoundWriter(&writer);
   }
   if (closed) return 0;
+  // A reader that has all it wanted (render -o - | head) is no failure to report.
+  if (writer.readerGone) return 0;
   if (rendered < 0) {
     fprintf(stderr, "quillmere-xm: %s: out of memory for the player\n", options.input.c_str());
   } else {

@@ -3,7 +3,7 @@
 # order list as long as openmpt123 reports it (within two blocks, 40 ms), with a jump
 # back ending the pass, the same samples as WAV on standard output, FLAC and raw, and a
 # refused file named in one line with exit status 1. An interrupted or failed render
-# leaves no broken output and keeps the file it was to replace;.
+# leaves no broken output and keeps the file it was to replace; a closed pipe is no error.
 # Usage: render_checks.sh QUILLMERE_XM PLAY_FIXTURE
 set -euo pipefail
 xm=$1
@@ -107,6 +107,22 @@ fi
 [ "$(cat "$tmp/kept/big.wav")" = "the old recording" ] || fail "a failed write changed the file it was to replace"
 left=$(find "$tmp/kept" -mindepth 1 -name '.*' -printf '%P ')
 [ -z "$left" ] || fail "a failed write left $left"
+
+# A reader that closes the pipe early ends the render at once and quietly, whether
+# SIGPIPE ends the program or is ignored and the write fails.
+for pipe_signal in default ignored; do
+  for form in "-o - --raw" "-o -"; do
+    # shellcheck disable=SC2086  # the form is split on purpose
+    (
+      [ $pipe_signal = ignored ] && trap '' PIPE
+      "$xm" render "$tmp/song.xm" $form --seconds 30:00 2>"$tmp/pipe.txt" | head -c 1000 >/dev/null
+      echo "${PIPESTATUS[0]}" >"$tmp/pipe.status"
+    )
+    status_of_render=$(cat "$tmp/pipe.status")
+    [ ! -s "$tmp/pipe.txt" ] || fail "render $form | head with SIGPIPE $pipe_signal says: $(cat "$tmp/pipe.txt")"
+    case $status_of_render in 0 | 141) ;; *) fail "render $form | head with SIGPIPE $pipe_signal exits $status_of_render" ;; esac
+  done
+done
 
 printf 'not a module' >"$tmp/refused.xm"
 if "$xm" render "$tmp/refused.xm" -o "$tmp/refused.wav" 2>"$tmp/refused.txt"; then
