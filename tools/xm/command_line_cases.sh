@@ -75,7 +75,7 @@ expect 1 "" "folder: is a directory" "$xm" info folder
 expect 1 "" "refused.xm: " "$xm" render refused.xm -o out/r.wav
 expect 1 "" "no-such-dir/x.wav: No such file or directory" "$xm" render song.xm -o no-such-dir/x.wav
 expect 1 "" "folder.wav: Is a directory" bash -c "mkdir -p folder.wav && '$xm' render song.xm -o folder.wav --force"
-expect 1 "" "existing.wav: already exists (--force replaces it)" "$xm" render song.xm -o existing.wav
+expect 2 "" "existing.wav: already exists (--force replaces it)" "$xm" render song.xm -o existing.wav
 expect 0 "" "" "$xm" render song.xm -o existing.wav --force --seconds 0.2
 expect 1 "" "song.raw: is the input file" bash -c "cp song.xm song.raw && '$xm' render song.raw -o song.raw --force"
 expect 1 "" "channel 5: the song has 4 channels" "$xm" render song.xm -o out/c.wav --mute 5

@@ -126,6 +126,11 @@ int RunRender(const RenderOptions& options) {
     ReleaseSong(song);
     return 1;
   }
+  if (options.output != "-" && !options.force && access(options.output.c_str(), F_OK) == 0) {
+    fprintf(stderr, "quillmere-xm: %s: already exists (--force replaces it)\n", options.output.c_str());
+    ReleaseSong(song);
+    return 2;
+  }
   // The output is opened before anything is rendered, so that a path that cannot be
   // written is named at once.
   SoundWriter writer;
