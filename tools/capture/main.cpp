@@ -16,7 +16,8 @@ const char description[] =
     "1280x720 on a virtual clock: frame k shows song time k / fps, as the live show would at that\n"
     "frame rate. Frames are shared among --jobs workers and come out as one run would make them.\n"
     "  quillmere-capture --at T1,T2,... --out DIR   writes DIR/tSSSS.mmm.png per frame shown\n"
-    "  quillmere-capture --video OUT.mp4            the show as H.264 with its sound (needs ffmpeg)";
+    "  quillmere-capture --video OUT.mp4            the show as H.264 with its sound (needs ffmpeg);\n"
+    "                                               .mp4, .m4v, .mov or .mkv, or - for standard output";
 
 }  // namespace
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
                  ->check(CLI::Range(0.0, LongestSeconds));
   auto* out = app.add_option("--out", folder, "Folder for the PNG files (made when missing)");
   auto* videoOption =
-      app.add_option("--video", video, "The video file (MP4), or - for fragmented MP4 on standard output");
+      app.add_option("--video", video, "The video file (.mp4, .m4v, .mov, .mkv), or - for fragmented MP4 on standard output");
   auto* secondsOption = app.add_option("--seconds", seconds, "Length of the video; default one pass of the song")
                             ->check(CLI::Range(1e-3, LongestSeconds));
   app.add_option("--fps", settings.fps, "Frames per second")->capture_default_str()->check(CLI::Range(1, 240));
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 256));
   auto* lossless = app.add_flag("--lossless", settings.lossless,
                                 "Encode H.264 in RGB without loss (large files, every pixel kept)");
+  app.add_flag("--force", settings.force, "Replace a video or stills that exist");
   at->needs(out)->excludes(videoOption);
   out->needs(at);
   secondsOption->needs(videoOption);
