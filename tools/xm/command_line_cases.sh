@@ -111,6 +111,33 @@ assert json.loads(sys.stdin.read())["title"] == "a\"b\\c\x07\x1b[2J\xe9"'; then
   failures=$((failures + 1))
 fi
 
+# A song of no orders: every command says what the file lacks, and nothing renders.
+python3 - <<'PYTHON'
+with open("song.xm", "rb") as f:
+    data = bytearray(f.read())
+data[64:66] = b"\0\0"  # the song length: no orders
+with open("no-orders.xm", "wb") as f:
+    f.write(data)
+PYTHON
+expect 0 "length       none: the order list is empty" "" "$xm" info no-orders.xm
+expect 0 '"orders":0,' "" "$xm" info --json no-orders.xm
+grep -qF '"length_ms":0,' stdout.txt || {
+  echo "FAIL: info --json of a song of no orders: $(cat stdout.txt)" >&2
+  failures=$((failures + 1))
+}
+expect 1 "" "no-orders.xm: the order list is empty: the song has nothing to play" \
+  "$xm" render no-orders.xm -o out/no-orders.wav
+grep -q -- "--start" stderr.txt && {
+  echo "FAIL: render of a song of no orders speaks of --start: $(cat stderr.txt)" >&2
+  failures=$((failures + 1))
+}
+expect 1 "" "no-orders.xm: the order list is empty" env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/disk.raw" \
+  "$xm" play no-orders.xm --seconds 0.2
+[ ! -e out/no-orders.wav ] || {
+  echo "FAIL: render of a song of no orders left a file" >&2
+  failures=$((failures + 1))
+}
+
 # play says why it has no sound, and plays the rest after a refused file.
 expect 1 "" "no audio output: " env SDL_AUDIODRIVER=no-such-driver "$xm" play song.xm
 if grep -q "no audio output: $" stderr.txt; then

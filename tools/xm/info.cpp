@@ -38,8 +38,12 @@ void PrintSummary(const SongFacts& facts) {
   printf("  instruments  %d\n", song->instrumentCount);
   printf("  speed        %d\n", song->defaultSpeed);
   printf("  bpm          %d\n", song->defaultBpm);
-  printf("  length       %s%s\n", FormatMinutes(facts.pass.frames, length),
-         facts.pass.returned ? " (one pass)" : " or more (no return to an earlier order)");
+  if (song->songLength == 0) {
+    printf("  length       none: %s\n", NoOrdersText);
+  } else {
+    printf("  length       %s%s\n", FormatMinutes(facts.pass.frames, length),
+           facts.pass.returned ? " (one pass)" : " or more (no return to an earlier order)");
+  }
   printf("  frequencies  %s\n", (song->songFlags & LinearFrequencyTable) ? "linear" : "Amiga");
   for (int32_t i = 0; i < song->instrumentCount; ++i) {
     const int32_t samples = song->instruments[i].sampleCount;
@@ -85,7 +89,8 @@ int RunInfo(const InfoOptions& options) {
       ++failures;
       continue;
     }
-    facts.pass = MeasureOnePass(facts.song, 0);
+    // A song of no orders has no pass to measure: it would only play silence to the limit.
+    if (facts.song->songLength > 0) facts.pass = MeasureOnePass(facts.song, 0);
     if (options.json) {
       PrintJson(facts);
     } else {

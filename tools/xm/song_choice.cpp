@@ -74,6 +74,10 @@ Song* LoadSongOrSay(const std::string& path) {
 }
 
 bool CheckChoice(const Song* song, int32_t startOrder, const ChannelChoice& channels, std::string* error) {
+  if (song->songLength == 0) {
+    *error = NoOrdersText;
+    return false;
+  }
   if (startOrder >= song->songLength) {
     *error = "--start " + std::to_string(startOrder) + ": the song's orders are 0 to " +
              std::to_string(song->songLength - 1);

@@ -15,6 +15,9 @@ bool ParseChannelList(const std::string& text, uint32_t* channels, std::string* 
 // standard error. What the loader mended or left out is said as "PATH: note" lines.
 Song* LoadSongOrSay(const std::string& path);
 
+// What a song of no orders lacks, as render, play and info say it.
+constexpr const char* NoOrdersText = "the order list is empty: the song has nothing to play";
+
 // False with the reason when the song lacks the start order or a channel the choice names.
 bool CheckChoice(const Song* song, int32_t startOrder, const ChannelChoice& channels, std::string* error);
 // The channels the choice silences: those muted and, with --solo, all others.
