@@ -111,6 +111,20 @@ assert json.loads(sys.stdin.read())["title"] == "a\"b\\c\x07\x1b[2J\xe9"'; then
   failures=$((failures + 1))
 fi
 
+# Standard input as "-", and pipes by their names, read as the file itself.
+expect 0 "channels     4" "" bash -c "'$xm' info - <song.xm"
+expect 0 '"channels":4,"orders":8,' "" bash -c "cat song.xm | '$xm' info --json /dev/stdin"
+expect 0 '"channels":4,"orders":8,' "" bash -c "'$xm' info --json <(cat song.xm)"
+expect 1 "" "quillmere-xm: standard input: not an XM module" bash -c "'$xm' info - <refused.xm"
+expect 2 "" "- (standard input) can be given once" "$xm" info - -
+"$xm" render song.xm -o out/file.raw --seconds 1
+expect 0 "" "" bash -c "cat song.xm | '$xm' render - -o out/piped.raw --seconds 1"
+cmp -s out/file.raw out/piped.raw || {
+  echo "FAIL: render - of a pipe is not the render of the file" >&2
+  failures=$((failures + 1))
+}
+expect 0 "" "" bash -c "cat song.xm | SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='$tmp/disk.raw' '$xm' play - --seconds 0.2"
+
 # A song of no orders: every command says what the file lacks, and nothing renders.
 python3 - <<'PYTHON'
 with open("song.xm", "rb") as f:

@@ -56,13 +56,13 @@ int main(int argc, char** argv) {
 
   InfoOptions info;
   CLI::App* infoCommand = app.add_subcommand("info", "Summary of each song: names, counts, the length of one pass");
-  infoCommand->add_option("FILE", info.files, "XM modules")->required();
+  infoCommand->add_option("FILE", info.files, "XM modules; - for standard input")->required();
   infoCommand->add_flag("--json", info.json, "One line of JSON per file instead of the summary");
 
   RenderOptions render;
   CLI::App* renderCommand =
       app.add_subcommand("render", "Write 44100 Hz 16-bit stereo sound: one pass unless --seconds is given");
-  renderCommand->add_option("FILE", render.input, "XM module")->required();
+  renderCommand->add_option("FILE", render.input, "XM module; - for standard input")->required();
   renderCommand
       ->add_option("-o,--output", render.output, "OUT.wav, OUT.flac or OUT.raw by its name; - for standard output")
       ->required();
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   CLI::App* playCommand = app.add_subcommand(
       "play", "Play songs in turn through the audio output. Keys: space pause, q quit, left/right order, "
               "n next file, 1-9 and 0 mute channels 1-10");
-  playCommand->add_option("FILE", play.files, "XM modules")->required();
+  playCommand->add_option("FILE", play.files, "XM modules; - for standard input (keys then come from the terminal)")->required();
   CLI::Option* repeat =
       playCommand->add_option("--repeat", play.repeat, "Passes to play after the first")->check(CLI::Range(0, 1000000));
   playCommand->add_flag_callback("--loop", [&play] { play.repeat = -1; }, "Play each song without end")
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   BenchOptions bench;
   CLI::App* benchCommand =
       app.add_subcommand("bench", "Render without writing; print CPU seconds and the real-time multiple");
-  benchCommand->add_option("FILE", bench.files, "XM modules")->required();
+  benchCommand->add_option("FILE", bench.files, "XM modules; - for standard input")->required();
   AddSeconds(benchCommand, &bench.seconds, "Audio seconds per file (default 60): seconds or m:ss, up to 30:00");
   benchCommand->add_flag("--ring", bench.ring, "Through the show's ring and mixing thread on the virtual device");
 
@@ -100,6 +100,11 @@ int main(int argc, char** argv) {
   }
   int exitCode = 0;
   if (!ParseToolCommandLine(app, argc, argv, &exitCode)) return exitCode;
+  if (!ReadsStandardInputOnce(info.files) || !ReadsStandardInputOnce(play.files) ||
+      !ReadsStandardInputOnce(bench.files)) {
+    fputs("quillmere-xm: - (standard input) can be given once\nRun with --help for the usage.\n", stderr);
+    return usageExitCode;
+  }
   if (infoCommand->parsed()) return RunInfo(info);
   if (renderCommand->parsed()) return RunRender(render);
   if (playCommand->parsed()) return RunPlay(play);

@@ -7,6 +7,7 @@
 // move to another order is heard at the next callback. The main thread reads the keys
 // and changes the player with the device locked, which keeps the callback out meanwhile.
 #include <SDL.h>
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -66,20 +67,29 @@ void SDLCALL FeedFromPlayer(void* user, Uint8* stream, int length) {
   if (frames > 0) memset(out, 0, size_t(frames) * PlayerFrameBytes);
 }
 
-// Standard input without line editing or echo, so single keys arrive at once; Ctrl-C
-// still raises SIGINT. The settings come back on every way out.
+// The terminal without line editing or echo, so single keys arrive at once; Ctrl-C still
+// raises SIGINT. The keys come from standard input when it is the terminal, or else, when
+// a song is read from standard input, from the terminal itself (/dev/tty). The settings
+// come back on every way out.
 class KeyboardInput {
  public:
-  KeyboardInput() {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+  explicit KeyboardInput(bool songFromStandardInput) {
+    if (isatty(STDIN_FILENO)) {
+      descriptor_ = STDIN_FILENO;
+    } else if (songFromStandardInput) {
+      descriptor_ = open("/dev/tty", O_RDWR | O_CLOEXEC);
+      owned_ = descriptor_ >= 0;
+    }
+    if (descriptor_ < 0 || tcgetattr(descriptor_, &saved_) != 0) return;
     termios raw = saved_;
     raw.c_lflag &= tcflag_t(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+    active_ = tcsetattr(descriptor_, TCSANOW, &raw) == 0;
   }
   ~KeyboardInput() {
-    if (active_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    if (active_) tcsetattr(descriptor_, TCSANOW, &saved_);
+    if (owned_) close(descriptor_);
   }
   KeyboardInput(const KeyboardInput&) = delete;
   KeyboardInput& operator=(const KeyboardInput&) = delete;
@@ -88,13 +98,15 @@ class KeyboardInput {
   int NextKey() {
     if (!active_) return 0;
     unsigned char bytes[3];
-    if (read(STDIN_FILENO, bytes, 1) != 1) return 0;
+    if (read(descriptor_, bytes, 1) != 1) return 0;
     if (bytes[0] != 0x1b) return bytes[0];
-    if (read(STDIN_FILENO, bytes + 1, 2) != 2 || bytes[1] != '[') return 0x1b;
+    if (read(descriptor_, bytes + 1, 2) != 2 || bytes[1] != '[') return 0x1b;
     return bytes[2] == 'D' ? 'L' : bytes[2] == 'C' ? 'R' : 0;
   }
 
  private:
+  int descriptor_ = -1;
+  bool owned_ = false;
   termios saved_ = {};
   bool active_ = false;
 };
@@ -270,7 +282,9 @@ int RunPlay(const PlayOptions& options) {
   sigaction(SIGTERM, &action, nullptr);
   int status = 0;
   {
-    KeyboardInput keys;
+    bool songFromStandardInput = false;
+    for (const std::string& file : options.files) songFromStandardInput = songFromStandardInput || file == "-";
+    KeyboardInput keys(songFromStandardInput);
     for (size_t i = 0; i < options.files.size(); ++i) {
       bool ok = false;
       const Outcome outcome = PlayFile(options.files[i], i, options.files.size(), options, keys, &ok);

@@ -19,13 +19,16 @@ failures = []
 
 
 class Player:
-    def __init__(self, workdir, files=None):
+    def __init__(self, workdir, files=None, stdin_song=False):
         # The pseudo-terminal becomes the player's controlling terminal, so that Ctrl-C
         # typed on it raises SIGINT; its master side reads and sets the same settings.
+        # With stdin_song the song comes on standard input and the keys from /dev/tty.
         self.pid, self.master = pty.fork()
         if self.pid == 0:
             os.environ["SDL_AUDIODRIVER"] = "disk"
             os.environ["SDL_DISKAUDIOFILE"] = os.path.join(workdir, "disk.raw")
+            if stdin_song:
+                os.dup2(os.open(song, os.O_RDONLY), 0)
             os.execv(xm, [xm, "play"] + (files or [song]))
         self.screen = b""
 
@@ -109,6 +112,14 @@ with tempfile.TemporaryDirectory() as workdir:
             player.wait_for("order   1/")
         player.press(b"q")
     player.finish(0, "n and left")
+
+    # play -: the song on standard input, the keys still from the terminal.
+    player = Player(workdir, ["-"], stdin_song=True)
+    if player.wait_for("order") and player.wait_for("row"):
+        player.press(b"2")
+        player.wait_for("muted 2")
+        player.press(b"q")
+    player.finish(0, "play - with keys from the terminal")
 
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)
