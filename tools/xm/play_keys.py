@@ -113,6 +113,20 @@ with tempfile.TemporaryDirectory() as workdir:
         player.press(b"q")
     player.finish(0, "n and left")
 
+    # Left goes back an order and playback goes on there, with one file as with several:
+    # the move back is no return that ends the song.
+    player = Player(workdir)
+    if player.wait_for("order   0/"):
+        player.press(b"\x1b[C")
+        if player.wait_for("order   1/"):
+            player.press(b"\x1b[C")
+        if player.wait_for("order   2/"):
+            player.press(b"\x1b[D")
+        if player.wait_for("order   1/"):
+            player.wait_for("order   1/24  row  24")
+        player.press(b"q")
+    player.finish(0, "right, right, left")
+
     # play -: the song on standard input, the keys still from the terminal.
     player = Player(workdir, ["-"], stdin_song=True)
     if player.wait_for("order") and player.wait_for("row"):
