@@ -77,9 +77,9 @@ expect 1 "" "no-such-dir/x.wav: No such file or directory" "$xm" render song.xm 
 expect 1 "" "folder.wav: Is a directory" bash -c "mkdir -p folder.wav && '$xm' render song.xm -o folder.wav --force"
 expect 2 "" "existing.wav: already exists (--force replaces it)" "$xm" render song.xm -o existing.wav
 expect 0 "" "" "$xm" render song.xm -o existing.wav --force --seconds 0.2
-expect 1 "" "song.raw: is the input file" bash -c "cp song.xm song.raw && '$xm' render song.raw -o song.raw --force"
-expect 1 "" "channel 5: the song has 4 channels" "$xm" render song.xm -o out/c.wav --mute 5
-expect 1 "" "--start 8: the song's orders are 0 to 7" "$xm" render song.xm -o out/s.wav --start 8
+expect 2 "" "song.raw: is the input file" bash -c "cp song.xm song.raw && '$xm' render song.raw -o song.raw --force"
+expect 2 "" "channel 5: the song has 4 channels" "$xm" render song.xm -o out/c.wav --mute 5
+expect 2 "" "--start 8: the song's orders are 0 to 7" "$xm" render song.xm -o out/s.wav --start 8
 # As root every file can be read, so the refusal is asked for as an ordinary user.
 if command -v setpriv >/dev/null && [ "$(id -u)" -eq 0 ]; then
   chmod 755 "$tmp"

@@ -118,13 +118,15 @@ int RunRender(const RenderOptions& options) {
   if (!song) return 1;
   if (!CheckChoice(song, options.startOrder, options.channels, &error)) {
     fprintf(stderr, "quillmere-xm: %s: %s\n", options.input.c_str(), error.c_str());
+    // A song with nothing to play failed the run; an order or channel it lacks was asked for.
+    const bool nothingToPlay = song->songLength == 0;
     ReleaseSong(song);
-    return 1;
+    return nothingToPlay ? 1 : 2;
   }
   if (IsInputFile(options)) {
     fprintf(stderr, "quillmere-xm: %s: is the input file\n", options.output.c_str());
     ReleaseSong(song);
-    return 1;
+    return 2;
   }
   if (options.output != "-" && !options.force && access(options.output.c_str(), F_OK) == 0) {
     fprintf(stderr, "quillmere-xm: %s: already exists (--force replaces it)\n", options.output.c_str());
