@@ -430,9 +430,10 @@ int CaptureVideo(const std::string& output, double seconds, const CaptureSetting
   const double elapsed = SecondsSince(start);
   // With the video on standard output, the summary goes where the progress went.
   std::fprintf(output == "-" ? stderr : stdout,
-               "%s: %lld frames at %d fps, %.2f s of show, captured in %.1f s by %zu workers (%.2f x the show's "
+               "%s: %lld frames at %d fps, %.2f s of show, captured in %.1f s by %zu worker%s (%.2f x the show's "
                "length)\n",
                output == "-" ? "standard output" : output.c_str(), (long long)frames, settings.fps,
-               double(frames) / settings.fps, elapsed, size_t(job.workers), elapsed * settings.fps / double(frames));
+               double(frames) / settings.fps, elapsed, size_t(job.workers), job.workers == 1 ? "" : "s",
+               elapsed * settings.fps / double(frames));
   return 0;
 }

@@ -81,6 +81,9 @@ if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
   [ "$frames" = 5 ] || fail "the piped video holds '$frames' frames, not 5"
   grep -q moof "$work/piped.mp4" || fail "the piped video is not fragmented"
   grep -q 'standard output: 5 frames' "$work/err" || fail "no summary on stderr: $(cat "$work/err")"
+  # One worker is one worker.
+  "$capture" --video "$work/one.mp4" --seconds 0.1 --jobs 1 >"$work/out" 2>/dev/null || fail "--jobs 1 failed"
+  grep -q ' by 1 worker (' "$work/out" || fail "the summary of one worker: $(cat "$work/out")"
   # An existing file is replaced only by a finished video; a failed run leaves it as it was.
   echo keep >"$work/old.xyz"
   "$capture" --video "$work/old.xyz" --seconds 0.1 >/dev/null 2>"$work/err" && fail "a video in an unknown container was made"
