@@ -94,6 +94,32 @@ expect 0 '"channels":4,"orders":8,' "" "$xm" info --json song.xm
   failures=$((failures + 1))
 }
 
+# Samples under their instruments (frames, stored bits, loop, name), the format version and
+# the file's size, also in JSON; an empty name leaves no spaces at the end of a line.
+expect 0 "format       XM 1.04, $(stat -c %s song.xm) bytes" "" "$xm" info song.xm
+grep -qE '^ +1 +64 frames +16-bit +forward loop 0\+64 +saw$' stdout.txt &&
+  grep -qE '^ +1 +12000 frames +16-bit +no loop +bell$' stdout.txt || {
+  echo "FAIL: info lists no samples as expected:" >&2
+  cat stdout.txt >&2
+  failures=$((failures + 1))
+}
+if grep -n ' $' stdout.txt >&2; then
+  echo "FAIL: info leaves spaces at the end of the lines above" >&2
+  failures=$((failures + 1))
+fi
+if ! { "$xm" info --json song.xm && "$xm" info --json - <song.xm; } | python3 -c '
+import json, sys
+file, piped = [json.loads(line) for line in sys.stdin]
+assert file["format_version"] == "1.04" and file["file_bytes"] > 0, file
+assert piped["file_bytes"] is None, piped
+samples = [s for i in file["instrument_list"] for s in i["sample_list"]]
+assert samples[0] == {"name": "saw", "frames": 64, "bits": 16, "loop": "forward", "loop_start": 0,
+                      "loop_frames": 64}, samples[0]
+assert samples[1]["name"] == "bell" and samples[1]["loop"] == "none", samples[1]'; then
+  echo "FAIL: info --json does not carry the samples, version and size" >&2
+  failures=$((failures + 1))
+fi
+
 # Names are outside input: quotes, backslashes, control bytes and Latin-1 come out as
 # valid JSON and as text that cannot steer the terminal.
 python3 - <<'PYTHON'
