@@ -35,7 +35,9 @@ expect() {
 # Usage: --help everywhere to standard output with 0, --version, usage errors with 2.
 expect 0 "Usage: quillmere-xm" "" "$xm" --help
 expect 0 "quillmere-xm 0." "" "$xm" --version
-expect 2 "" "subcommand is required" "$xm"
+expect 2 "" "give a command: info, render, play or bench" "$xm"
+expect 2 "" "give a command: info, render, play or bench" "$xm" --bogus
+expect 2 "" "--seconds goes after the command: quillmere-xm render ... --seconds" "$xm" --seconds 5 render song.xm -o out/x.wav
 expect 2 "" "unknown command 'nonsense'" "$xm" nonsense song.xm
 for command in info render play bench; do
   expect 0 "Usage: quillmere-xm $command" "" "$xm" "$command" --help
@@ -59,10 +61,21 @@ expect 0 "" "" "$xm" render song.xm -o out/colon.raw --seconds 0:00.5
   failures=$((failures + 1))
 }
 expect 0 "30:00" "" "$xm" render --help
-expect 2 "" "--start" "$xm" render song.xm -o out/x.wav --start 300
+expect 2 "" "--start: '300' is not an order number from 0 to 255" "$xm" render song.xm -o out/x.wav --start 300
+expect 2 "" "--start: 'x' is not an order number from 0 to 255" "$xm" render song.xm -o out/x.wav --start x
+expect 2 "" "--repeat: '-1' is not a number of passes from 0 to 1000000" "$xm" play song.xm --repeat -1
 expect 2 "" "--mute: '0' is not a channel" "$xm" render song.xm -o out/x.wav --mute 0
 expect 2 "" "--solo: '3-1' is not a channel" "$xm" render song.xm -o out/x.wav --solo 3-1
-expect 2 "" "--loop" "$xm" play song.xm --loop --repeat 2
+expect 2 "" "--loop and --repeat cannot be given together" "$xm" play song.xm --loop --repeat 2
+expect 2 "" "--loop and --repeat cannot be given together" "$xm" play song.xm --repeat 0 --loop
+# The parser's own words stay out of help and refusals alike.
+for command in render play; do
+  "$xm" $command --help >help.txt
+  if grep -E 'INT:INT|Excludes|FLOAT|not in range' help.txt >&2; then
+    echo "FAIL: $command --help shows the parser's words above" >&2
+    failures=$((failures + 1))
+  fi
+done
 expect 2 "" "must end in .wav, .flac or .raw" "$xm" render song.xm -o out/x.mp3
 expect 2 "" "--raw goes with" "$xm" render song.xm -o out/x.wav --raw
 expect 0 "" "" "$xm" render song.xm -o out/equals.wav --seconds=0.5

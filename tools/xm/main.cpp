@@ -27,9 +27,26 @@ void AddSeconds(CLI::App* command, double* seconds, const char* what) {
       ->type_name("TIME");
 }
 
+// A whole number from low to high, refused in words that say what is wanted.
+void AddWholeNumber(CLI::App* command, const char* name, int32_t* value, int32_t low, int32_t high,
+                    const char* kind, const char* what) {
+  command
+      ->add_option_function<std::string>(
+          name,
+          [=](const std::string& text) {
+            const bool digits = !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+            const long number = digits ? std::stol(text) : -1;
+            if (number < low || number > high)
+              throw CLI::ValidationError(std::string(name) + ": '" + text + "' is not " + kind + " from " +
+                                         std::to_string(low) + " to " + std::to_string(high));
+            *value = int32_t(number);
+          },
+          what)
+      ->type_name(kind[0] == 'a' && kind[1] == 'n' ? "ORDER" : "N");
+}
+
 void AddStart(CLI::App* command, int32_t* order) {
-  command->add_option("--start", *order, "Begin at row 0 of this order (0 is the first)")
-      ->check(CLI::Range(0, 255));
+  AddWholeNumber(command, "--start", order, 0, 255, "an order number", "Begin at row 0 of this order (0 is the first)");
 }
 
 // --mute and --solo take lists such as 1,3,5-7 of channels counted from 1.
@@ -77,10 +94,10 @@ int main(int argc, char** argv) {
       "play", "Play songs in turn through the audio output. Keys: space pause, q quit, left/right order, "
               "n next file, 1-9 and 0 mute channels 1-10");
   playCommand->add_option("FILE", play.files, "XM modules; - for standard input (keys then come from the terminal)")->required();
-  CLI::Option* repeat =
-      playCommand->add_option("--repeat", play.repeat, "Passes to play after the first")->check(CLI::Range(0, 1000000));
-  playCommand->add_flag_callback("--loop", [&play] { play.repeat = -1; }, "Play each song without end")
-      ->excludes(repeat);
+  AddWholeNumber(playCommand, "--repeat", &play.repeat, 0, 1000000, "a number of passes",
+                 "Passes to play after the first (not with --loop)");
+  bool loop = false;
+  playCommand->add_flag("--loop", loop, "Play each song without end (not with --repeat)");
   AddSeconds(playCommand, &play.seconds, "Stop each song after this long: seconds or m:ss, up to 30:00");
   AddStart(playCommand, &play.startOrder);
   AddChannelLists(playCommand, &play.channels);
@@ -92,14 +109,39 @@ int main(int argc, char** argv) {
   AddSeconds(benchCommand, &bench.seconds, "Audio seconds per file (default 60): seconds or m:ss, up to 30:00");
   benchCommand->add_flag("--ring", bench.ring, "Through the show's ring and mixing thread on the virtual device");
 
-  // CLI11 would only say that a command is missing.
-  if (argc > 1 && argv[1][0] != '-' && app.get_subcommands([&](CLI::App* sub) { return sub->get_name() == argv[1]; }).empty()) {
+  // CLI11 would only say that a command is missing, or that the options before it were
+  // not expected.
+  const auto isCommand = [&](const char* word) {
+    return !app.get_subcommands([&](CLI::App* sub) { return sub->get_name() == word; }).empty();
+  };
+  bool commandGiven = false;
+  for (int i = 1; i < argc; ++i) commandGiven = commandGiven || isCommand(argv[i]);
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (!commandGiven && first != "-h" && first != "--help" && first != "--version" &&
+      (argc == 1 || first[0] == '-')) {
+    fputs("quillmere-xm: give a command: info, render, play or bench\nRun with --help for the usage.\n", stderr);
+    return usageExitCode;
+  }
+  if (argv[1][0] != '-' && !isCommand(argv[1])) {
     fprintf(stderr, "quillmere-xm: unknown command '%s' (info, render, play or bench)\nRun with --help for the usage.\n",
             argv[1]);
     return usageExitCode;
   }
+  if (first[0] == '-' && first != "-h" && first != "--help" && first != "--version") {
+    for (int i = 2; i < argc; ++i) {
+      if (!isCommand(argv[i])) continue;
+      fprintf(stderr, "quillmere-xm: %s goes after the command: quillmere-xm %s ... %s\nRun with --help for the usage.\n",
+              argv[1], argv[i], argv[1]);
+      return usageExitCode;
+    }
+  }
   int exitCode = 0;
   if (!ParseToolCommandLine(app, argc, argv, &exitCode)) return exitCode;
+  if (loop && playCommand->count("--repeat") > 0) {
+    fputs("quillmere-xm: --loop and --repeat cannot be given together\nRun with --help for the usage.\n", stderr);
+    return usageExitCode;
+  }
+  if (loop) play.repeat = -1;
   if (!ReadsStandardInputOnce(info.files) || !ReadsStandardInputOnce(play.files) ||
       !ReadsStandardInputOnce(bench.files)) {
     fputs("quillmere-xm: - (standard input) can be given once\nRun with --help for the usage.\n", stderr);
