@@ -48,14 +48,6 @@ void PrintLine(std::string line) {
   puts(line.c_str());
 }
 
-// A name the module holds, up to its first zero byte, without the trailing spaces the
-// trackers pad names with.
-std::string NameOf(const char* bytes) {
-  std::string name = bytes;
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
 void PrintSummary(const SongFacts& facts) {
   const Song* song = facts.song;
   char length[32];

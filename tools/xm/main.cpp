@@ -91,8 +91,9 @@ int main(int argc, char** argv) {
 
   PlayOptions play;
   CLI::App* playCommand = app.add_subcommand(
-      "play", "Play songs in turn through the audio output. Keys: space pause, q quit, left/right order, "
-              "n next file, 1-9 and 0 mute channels 1-10");
+      "play", "Play songs in turn through the audio output. Keys: space pause, q or Escape quit, left/right "
+              "order, up/down 10 s, n/p next/previous file, 1-9 and 0 mute channels 1-10, ! unmute all, "
+              "+/- volume, h or ? the keys");
   playCommand->add_option("FILE", play.files, "XM modules; - for standard input (keys then come from the terminal)")->required();
   AddWholeNumber(playCommand, "--repeat", &play.repeat, 0, 1000000, "a number of passes",
                  "Passes to play after the first (not with --loop)");

@@ -7,7 +7,9 @@ with a generous limit.
   mute 2:   the recording is the song until the key, and render --mute 2 from at most
             0.1 s after it on, to the end;
   right:    it leaves the song within 0.1 s of the key and becomes render --start 1 (the
-            next order) once the old order's notes have given way to its own.
+            next order) once the old order's notes have given way to its own;
+  up:       from at most 0.1 s after the key on, it is the song exactly 10 s further on,
+            as a render from that time would hold it.
 Usage: play_heard.py QUILLMERE_XM PLAY_FIXTURE"""
 import os
 import pty
@@ -25,10 +27,10 @@ HEARD_WITHIN = RATE // 10
 failures = []
 
 
-def render(workdir, name, *options):
+def render(workdir, name, *options, seconds=8):
     path = os.path.join(workdir, name + ".raw")
-    subprocess.run([xm, "render", os.path.join(workdir, "song.xm"), "-o", path, "--seconds", "8"] + list(options),
-                   check=True)
+    subprocess.run([xm, "render", os.path.join(workdir, "song.xm"), "-o", path, "--seconds", str(seconds)] +
+                   list(options), check=True)
     with open(path, "rb") as f:
         return f.read()
 
@@ -111,7 +113,7 @@ def first_difference(recording, lead, sound, begin, end):
 
 with tempfile.TemporaryDirectory() as workdir:
     subprocess.run([fixture, os.path.join(workdir, "song.xm")], check=True)
-    whole = render(workdir, "whole")
+    whole = render(workdir, "whole", seconds=20)
     muted = render(workdir, "muted", "--mute", "2")
     next_order = render(workdir, "start1", "--start", "1")
     song_lead = leading_silence(whole)
@@ -157,6 +159,24 @@ with tempfile.TemporaryDirectory() as workdir:
             failures.append("right: the recording never became the next order's sound")
         elif left is not None and not failures:
             print("right: heard %.3f s after the key, the next order from there on" % ((left - pressed) / RATE))
+
+    recording, pressed = record(workdir, "up", b"\x1b[A")
+    if pressed is not None:
+        lead = leading_silence(recording) - song_lead
+        end = len(recording) // FRAME
+        jump = 10 * RATE
+        if not frames_equal(recording, lead, whole, 0, pressed - lead):
+            failures.append("up: the recording is not the song before the key")
+        # The first frame from which the recording is the song 10 s on, to its end.
+        on = None
+        for frame in range(pressed, pressed + HEARD_WITHIN + 1):
+            if frames_equal(recording, frame, whole, frame - lead + jump, end - frame):
+                on = frame
+                break
+        if on is None:
+            failures.append("up: the recording is not the song 10 s on within 0.1 s of the key")
+        else:
+            print("up: the song 10 s on, exactly, %.3f s after the key" % ((on - pressed) / RATE))
 
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)
