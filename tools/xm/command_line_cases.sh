@@ -61,6 +61,13 @@ expect 0 "" "" "$xm" render song.xm -o out/colon.raw --seconds 0:00.5
   failures=$((failures + 1))
 }
 expect 0 "30:00" "" "$xm" render --help
+expect 2 "" "--start and --start-time cannot be given together" "$xm" render song.xm -o out/x.wav --start 1 --start-time 1
+expect 2 "" "--start-time: '-1' is not a time" "$xm" render song.xm -o out/x.wav --start-time=-1
+expect 2 "" "--start-time: '30:01' is not a time from 0 to 30:00" "$xm" render song.xm -o out/x.wav --start-time 30:01
+expect 2 "" "--start-time: one pass of the song lasts 0:13.711; give --seconds" "$xm" render song.xm -o out/late.wav \
+  --start-time 20
+expect 0 "" "" "$xm" render song.xm -o out/late.raw --start-time 20 --seconds 0.5
+expect 0 "" "" "$xm" render song.xm -o out/zero-start.raw --start-time 0 --seconds 0.5
 expect 2 "" "--start: '300' is not an order number from 0 to 255" "$xm" render song.xm -o out/x.wav --start 300
 expect 2 "" "--start: 'x' is not an order number from 0 to 255" "$xm" render song.xm -o out/x.wav --start x
 expect 2 "" "--repeat: '-1' is not a number of passes from 0 to 1000000" "$xm" play song.xm --repeat -1

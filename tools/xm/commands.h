@@ -22,6 +22,7 @@ struct RenderOptions {
   std::string output;   // "-": standard output
   double seconds = -1;  // below 0: one pass
   int32_t startOrder = 0;
+  double startSeconds = -1;  // --start-time: below 0, none
   ChannelChoice channels;
   bool force = false;
   bool raw = false;

@@ -85,6 +85,16 @@ int main(int argc, char** argv) {
       ->required();
   AddSeconds(renderCommand, &render.seconds, "Length to render instead of one pass: seconds or m:ss, up to 30:00");
   AddStart(renderCommand, &render.startOrder);
+  renderCommand
+      ->add_option_function<std::string>(
+          "--start-time",
+          [&render](const std::string& text) {
+            std::string error;
+            if (!ParseSeconds(text, double(PassLimitSeconds), &render.startSeconds, &error, true))
+              throw CLI::ValidationError("--start-time: " + error);
+          },
+          "Begin this far into the song (seconds or m:ss), as the whole song's render holds it")
+      ->type_name("TIME");
   AddChannelLists(renderCommand, &render.channels);
   renderCommand->add_flag("--force", render.force, "Replace an existing output file");
   renderCommand->add_flag("--raw", render.raw, "With -o -: headerless 16-bit little-endian instead of WAV");
@@ -143,6 +153,10 @@ int main(int argc, char** argv) {
     return usageExitCode;
   }
   if (loop) play.repeat = -1;
+  if (renderCommand->count("--start") > 0 && renderCommand->count("--start-time") > 0) {
+    fputs("quillmere-xm: --start and --start-time cannot be given together\nRun with --help for the usage.\n", stderr);
+    return usageExitCode;
+  }
   if (!ReadsStandardInputOnce(info.files) || !ReadsStandardInputOnce(play.files) ||
       !ReadsStandardInputOnce(bench.files)) {
     fputs("quillmere-xm: - (standard input) can be given once\nRun with --help for the usage.\n", stderr);

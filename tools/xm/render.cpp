@@ -41,7 +41,9 @@ void FreeSongPlayer(Player* player) {
 
 int64_t PullFrames(Player& player, int64_t frames, const std::function<bool(const PulledBlock&)>& sink) {
   const bool onePass = frames < 0;
-  const int64_t total = onePass ? int64_t(PassLimitSeconds) * player.settings.outputRate : frames;
+  // A player moved on before the pull (--start-time) counts its pass from the song's start.
+  const int64_t origin = player.frames;
+  const int64_t total = onePass ? int64_t(PassLimitSeconds) * player.settings.outputRate - origin : frames;
   int16_t* pcm = static_cast<int16_t*>(malloc(size_t(player.blockFrames) * PlayerFrameBytes));
   if (pcm == nullptr) return -1;
   int64_t pulled = 0;
@@ -50,10 +52,11 @@ int64_t PullFrames(Player& player, int64_t frames, const std::function<bool(cons
     if (block.frames > total - pulled) block.frames = int32_t(total - pulled);
     RenderFrames(player, pcm, block.frames);
     block.position = GetPlayerPosition(player);
-    // Passes end with blocks, so the pass's end is never inside this one but at its end.
+    // The pass's end falls within this block or at its end.
     const bool passEnded = onePass && block.position.passCount >= 1;
-    if (passEnded && block.position.passEndFrame < pulled + block.frames)
-      block.frames = int32_t(block.position.passEndFrame > pulled ? block.position.passEndFrame - pulled : 0);
+    const int64_t passEnd = block.position.passEndFrame - origin;
+    if (passEnded && passEnd < pulled + block.frames)
+      block.frames = int32_t(passEnd > pulled ? passEnd - pulled : 0);
     const bool more = sink(block);
     pulled += block.frames;
     if (passEnded || !more) break;
@@ -123,6 +126,18 @@ int RunRender(const RenderOptions& options) {
     ReleaseSong(song);
     return nothingToPlay ? 1 : 2;
   }
+  // A start time past the end of the one pass asked for would render nothing.
+  const int64_t skipped = options.startSeconds > 0 ? FramesOfSeconds(options.startSeconds) : 0;
+  if (skipped > 0 && options.seconds < 0) {
+    const PassLength pass = MeasureOnePass(song, 0);
+    if (skipped >= pass.frames) {
+      char length[32];
+      fprintf(stderr, "quillmere-xm: %s: --start-time: one pass of the song lasts %s; give --seconds to go on past it\n",
+              options.input.c_str(), FormatMinutes(pass.frames, length));
+      ReleaseSong(song);
+      return 2;
+    }
+  }
   if (IsInputFile(options)) {
     fprintf(stderr, "quillmere-xm: %s: is the input file\n", options.output.c_str());
     ReleaseSong(song);
@@ -145,10 +160,12 @@ int RunRender(const RenderOptions& options) {
   // A pass's length is known before it is played, for the progress line.
   const int64_t frames = options.seconds < 0 ? -1 : FramesOfSeconds(options.seconds);
   const int64_t expected =
-      frames >= 0 ? frames : progress ? MeasureOnePass(song, options.startOrder).frames : 0;
+      frames >= 0 ? frames : progress ? MeasureOnePass(song, options.startOrder).frames - skipped : 0;
   bool written = true;
   int64_t rendered = -1;
   if (Player* player = StartSongPlayer(song, options.startOrder, MutedChannels(options.channels))) {
+    // Skipped frames are mixed as well, so the sound from there is the whole render's.
+    SkipFrames(*player, skipped);
     rendered = PullFrames(*player, frames, [&](const PulledBlock& block) {
       written = WriteSoundFrames(&writer, block.pcm, size_t(block.frames), &error);
       if (progress && written) ShowProgress(options.input, block, expected);

@@ -69,6 +69,16 @@ tail -c +45 "$tmp/song.wav" | cmp -s - "$tmp/song.raw" || fail "the raw render h
 "$xm" render "$tmp/song.xm" -o - --raw --seconds 1 | cmp -s - <(head -c 176400 "$tmp/song.raw") ||
   fail "-o - --raw is not the start of the raw render"
 
+# --start-time is exact: the frames from T, as seconds or m:ss, are the whole render's
+# frames from T, to the end of the pass or for the --seconds asked.
+"$xm" render "$tmp/song.xm" -o "$tmp/from.raw" --start-time 2.5
+tail -c +$((110250 * 4 + 1)) "$tmp/song.raw" | cmp -s - "$tmp/from.raw" ||
+  fail "--start-time 2.5 is not the rest of the whole render from 2.5 s"
+"$xm" render "$tmp/song.xm" -o "$tmp/from.wav" --start-time 0:07.25 --seconds 1
+tail -c +45 "$tmp/from.wav" >"$tmp/from.wav.raw"
+cmp -s -i $((319725 * 4)):0 -n 176400 "$tmp/song.raw" "$tmp/from.wav.raw" && [ "$(stat -c %s "$tmp/from.wav.raw")" -eq 176400 ] ||
+  fail "--start-time 0:07.25 --seconds 1 is not that second of the whole render"
+
 # Interrupted midway, a render leaves neither a broken output nor its temporary file, and
 # the file it was to replace stays as it was. Job control gives the render the default
 # SIGINT action that a background job would otherwise lack.

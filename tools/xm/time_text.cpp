@@ -18,7 +18,7 @@ bool ParseDecimal(const std::string& text, double* value) {
 
 }  // namespace
 
-bool ParseSeconds(const std::string& text, double limit, double* seconds, std::string* error) {
+bool ParseSeconds(const std::string& text, double limit, double* seconds, std::string* error, bool fromZero) {
   const size_t colon = text.find(':');
   double minutes = 0, rest = 0;
   bool valid = false;
@@ -38,10 +38,10 @@ bool ParseSeconds(const std::string& text, double limit, double* seconds, std::s
     return false;
   }
   const double total = minutes * 60 + rest;
-  if (total <= 0 || total > limit) {
+  if ((fromZero ? total < 0 : total <= 0) || total > limit) {
     char bound[32];
     snprintf(bound, sizeof bound, "%d:%02d", int(limit) / 60, int(limit) % 60);
-    *error = "'" + text + "' is not a length above 0 and up to " + bound;
+    *error = "'" + text + "' is not " + (fromZero ? "a time from 0 to " : "a length above 0 and up to ") + bound;
     return false;
   }
   *seconds = total;

@@ -3,5 +3,6 @@
 
 #include <string>
 
-// Seconds of text, above 0 and at most limit; false with the reason in plain words.
-bool ParseSeconds(const std::string& text, double limit, double* seconds, std::string* error);
+// Seconds of text, above 0 (or from 0 with fromZero) and at most limit; false with the
+// reason in plain words.
+bool ParseSeconds(const std::string& text, double limit, double* seconds, std::string* error, bool fromZero = false);
