@@ -172,6 +172,7 @@ bool OpenSoundWriter(const std::string& path, SoundKind kind, bool replace, Soun
                      std::string* error) {
   *writer = SoundWriter();
   writer->path = path;
+  writer->kind = kind;
   SF_INFO info = FormatOf(kind);
   if (path == "-") {
     writer->toStandardOutput = true;
@@ -211,6 +212,12 @@ bool OpenSoundWriter(const std::string& path, SoundKind kind, bool replace, Soun
     return false;
   }
   return true;
+}
+
+void TagSoundFile(SoundWriter* writer, const std::string& title, const std::string& software) {
+  if (!writer->file || writer->kind != SoundKind::flac) return;
+  if (!title.empty()) sf_set_string(writer->file, SF_STR_TITLE, title.c_str());
+  if (!software.empty()) sf_set_string(writer->file, SF_STR_SOFTWARE, software.c_str());
 }
 
 bool WriteSoundFrames(SoundWriter* writer, const int16_t* samples, size_t frames, std::string* error) {

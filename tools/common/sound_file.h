@@ -35,6 +35,7 @@ struct SoundWriter {
   std::string path;
   std::string temporary;  // the file being written, renamed to path on closing; "" for none
   bool replace = false;
+  SoundKind kind = SoundKind::wav;
   bool toStandardOutput = false;
   bool readerGone = false;        // standard output's reader closed it; kept after closing
   std::vector<uint8_t> gathered;  // a WAV or FLAC file meant for standard output
@@ -45,6 +46,10 @@ struct SoundWriter {
 // mistyped name never overwrites a recording. No file is left behind on failure.
 bool OpenSoundWriter(const std::string& path, SoundKind kind, bool replace, SoundWriter* writer,
                      std::string* error);
+// Names the recording in a FLAC file's tags (title, and the software that made the music):
+// call before the first frames. WAV and raw files are left as they are, since readers of
+// the tools' WAV files take its data to start at byte 44.
+void TagSoundFile(SoundWriter* writer, const std::string& title, const std::string& software);
 bool WriteSoundFrames(SoundWriter* writer, const int16_t* samples, size_t frames, std::string* error);
 // Finishes the header, closes and gives the file its name; the writer is reusable afterwards.
 bool CloseSoundWriter(SoundWriter* writer, std::string* error);

@@ -19,6 +19,7 @@
 #include "music/pass.h"
 #include "pass_timing.h"
 #include "song_choice.h"
+#include "text_forms.h"
 
 int64_t FramesOfSeconds(double seconds) { return int64_t(std::llround(seconds * DefaultOutputRate)); }
 
@@ -156,6 +157,8 @@ int RunRender(const RenderOptions& options) {
     ReleaseSong(song);
     return 1;
   }
+  // The names are Latin-1 bytes in the module; tags are UTF-8.
+  TagSoundFile(&writer, ReadableText(NameOf(song->title)), ReadableText(NameOf(song->trackerName)));
   const bool progress = isatty(STDERR_FILENO);
   // A pass's length is known before it is played, for the progress line.
   const int64_t frames = options.seconds < 0 ? -1 : FramesOfSeconds(options.seconds);

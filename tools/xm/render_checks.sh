@@ -34,6 +34,13 @@ check_header() {
 
 "$fixture" "$tmp/song.xm"
 "$fixture" "$tmp/jump.xm" jump
+# The fixture with a title: bytes 17 to 36 of the header.
+python3 - "$tmp/song.xm" "$tmp/named.xm" <<'PYTHON'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+data[17:37] = b"A named song".ljust(20, b" ")
+open(sys.argv[2], "wb").write(data)
+PYTHON
 
 "$xm" render "$tmp/song.xm" -o "$tmp/seconds.wav" --seconds 1.5
 check_header "$tmp/seconds.wav"
@@ -63,6 +70,11 @@ done
 grep -q "^Samples read: *176400$" "$tmp/stat.txt" || fail "sox read of -o -: $(head -3 "$tmp/stat.txt")"
 "$xm" render "$tmp/song.xm" -o "$tmp/song.flac"
 sox "$tmp/song.flac" -t raw "$tmp/flac.raw"
+# FLAC carries the song's title and its tracker as tags (the fixture's title is empty).
+"$xm" render "$tmp/named.xm" -o "$tmp/named.flac" --seconds 0.5
+soxi -a "$tmp/named.flac" >"$tmp/tags.txt"
+grep -qx "title=A named song" "$tmp/tags.txt" && grep -q "^software=Quillmere" "$tmp/tags.txt" ||
+  fail "the FLAC tags: $(cat "$tmp/tags.txt")"
 tail -c +45 "$tmp/song.wav" | cmp -s - "$tmp/flac.raw" || fail "the FLAC render decodes to other samples than the WAV"
 "$xm" render "$tmp/song.xm" -o "$tmp/song.raw"
 tail -c +45 "$tmp/song.wav" | cmp -s - "$tmp/song.raw" || fail "the raw render holds other bytes than the WAV's data"
