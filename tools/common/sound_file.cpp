@@ -26,9 +26,9 @@ std::string WriteReason(const std::string& path, const std::string& why) {
   return Reason(path, "standard output", why);
 }
 
-SF_INFO FormatOf(SoundKind kind) {
+SF_INFO FormatOf(SoundKind kind, int32_t rate = DefaultOutputRate) {
   SF_INFO info = {};
-  info.samplerate = DefaultOutputRate;
+  info.samplerate = rate;
   info.channels = soundChannels;
   switch (kind) {
     case SoundKind::wav: info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
@@ -169,11 +169,11 @@ bool ReadSoundFile(const std::string& path, SoundKind kind, std::vector<int16_t>
 }
 
 bool OpenSoundWriter(const std::string& path, SoundKind kind, bool replace, SoundWriter* writer,
-                     std::string* error) {
+                     std::string* error, int32_t rate) {
   *writer = SoundWriter();
   writer->path = path;
   writer->kind = kind;
-  SF_INFO info = FormatOf(kind);
+  SF_INFO info = FormatOf(kind, rate);
   if (path == "-") {
     writer->toStandardOutput = true;
     if (kind == SoundKind::raw) {

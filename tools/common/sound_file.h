@@ -1,4 +1,5 @@
-// Sound files of 16-bit stereo at 44100 Hz, read and written through libsndfile. The kind
+// Sound files of 16-bit stereo, at 44100 Hz unless a writer is given another rate, read
+// and written through libsndfile. The kind
 // follows the file name: ".flac" is FLAC, ".raw" headerless 16-bit little-endian, anything
 // else WAV. The name "-" is standard input or output. Every failure comes back as a reason
 // that names the file.
@@ -45,7 +46,7 @@ struct SoundWriter {
 // Opens the file for writing; an existing file is replaced only when replace is set, so a
 // mistyped name never overwrites a recording. No file is left behind on failure.
 bool OpenSoundWriter(const std::string& path, SoundKind kind, bool replace, SoundWriter* writer,
-                     std::string* error);
+                     std::string* error, int32_t rate = DefaultOutputRate);
 // Names the recording in a FLAC file's tags (title, and the software that made the music):
 // call before the first frames. WAV and raw files are left as they are, since readers of
 // the tools' WAV files take its data to start at byte 44.

@@ -61,6 +61,9 @@ expect 0 "" "" "$xm" render song.xm -o out/colon.raw --seconds 0:00.5
   failures=$((failures + 1))
 }
 expect 0 "30:00" "" "$xm" render --help
+expect 2 "" "--rate: '7999' is not a rate in Hz from 8000 to 192000" "$xm" render song.xm -o out/x.wav --rate 7999
+expect 2 "" "--rate: '44.1k' is not a rate in Hz" "$xm" render song.xm -o out/x.wav --rate 44.1k
+expect 0 "" "" "$xm" render song.xm -o out/rate.raw --rate 192000 --seconds 0.1
 expect 2 "" "--start and --start-time cannot be given together" "$xm" render song.xm -o out/x.wav --start 1 --start-time 1
 expect 2 "" "--start-time: '-1' is not a time" "$xm" render song.xm -o out/x.wav --start-time=-1
 expect 2 "" "--start-time: '30:01' is not a time from 0 to 30:00" "$xm" render song.xm -o out/x.wav --start-time 30:01

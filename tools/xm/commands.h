@@ -23,6 +23,7 @@ struct RenderOptions {
   double seconds = -1;  // below 0: one pass
   int32_t startOrder = 0;
   double startSeconds = -1;  // --start-time: below 0, none
+  int32_t rate = 44100;      // frames per second of the output
   ChannelChoice channels;
   bool force = false;
   bool raw = false;

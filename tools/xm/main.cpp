@@ -42,7 +42,7 @@ void AddWholeNumber(CLI::App* command, const char* name, int32_t* value, int32_t
             *value = int32_t(number);
           },
           what)
-      ->type_name(kind[0] == 'a' && kind[1] == 'n' ? "ORDER" : "N");
+      ->type_name(std::string(kind) == "an order number" ? "ORDER" : std::string(kind) == "a rate in Hz" ? "HZ" : "N");
 }
 
 void AddStart(CLI::App* command, int32_t* order) {
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
 
   RenderOptions render;
   CLI::App* renderCommand =
-      app.add_subcommand("render", "Write 44100 Hz 16-bit stereo sound: one pass unless --seconds is given");
+      app.add_subcommand("render", "Write 16-bit stereo sound, 44100 Hz unless --rate: one pass unless --seconds is given");
   renderCommand->add_option("FILE", render.input, "XM module; - for standard input")->required();
   renderCommand
       ->add_option("-o,--output", render.output, "OUT.wav, OUT.flac or OUT.raw by its name; - for standard output")
@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
           },
           "Begin this far into the song (seconds or m:ss), as the whole song's render holds it")
       ->type_name("TIME");
+  AddWholeNumber(renderCommand, "--rate", &render.rate, LowestOutputRate, HighestOutputRate, "a rate in Hz",
+                 "Frames per second of the output (default 44100)");
   AddChannelLists(renderCommand, &render.channels);
   renderCommand->add_flag("--force", render.force, "Replace an existing output file");
   renderCommand->add_flag("--raw", render.raw, "With -o -: headerless 16-bit little-endian instead of WAV");

@@ -21,13 +21,15 @@
 #include "song_choice.h"
 #include "text_forms.h"
 
-int64_t FramesOfSeconds(double seconds) { return int64_t(std::llround(seconds * DefaultOutputRate)); }
+int64_t FramesOfSeconds(double seconds, int32_t rate) { return int64_t(std::llround(seconds * rate)); }
 
-Player* StartSongPlayer(const Song* song, int32_t startOrder, uint32_t muted) {
+Player* StartSongPlayer(const Song* song, int32_t startOrder, uint32_t muted, int32_t rate) {
   if (song == nullptr || startOrder < 0 || (startOrder > 0 && startOrder >= song->songLength)) return nullptr;
   Player* player = static_cast<Player*>(calloc(1, sizeof(Player)));
   if (player == nullptr) return nullptr;
-  InitPlayer(*player, PlayerSettings{});
+  PlayerSettings settings;
+  settings.outputRate = rate;
+  InitPlayer(*player, settings);
   SetMutedChannels(*player, muted);
   StartPlayer(*player, song);
   if (startOrder > 0) SeekToOrder(*player, startOrder);
@@ -96,11 +98,13 @@ bool IsInputFile(const RenderOptions& options) {
          input.st_dev == output.st_dev && input.st_ino == output.st_ino;
 }
 
-void ShowProgress(const std::string& input, const PulledBlock& block, int64_t total) {
-  if (block.firstFrame % (DefaultOutputRate / 2) >= block.frames) return;
+// total is in frames at the tools' usual rate, block in frames at rate.
+void ShowProgress(const std::string& input, const PulledBlock& block, int64_t total, int32_t rate) {
+  if (block.firstFrame % (rate / 2) >= block.frames) return;
   char at[32], length[32];
-  fprintf(stderr, "\r%s: %s / %s, order %d row %d   ", input.c_str(), FormatMinutes(block.firstFrame, at),
-          FormatMinutes(total, length), block.position.order, block.position.row);
+  fprintf(stderr, "\r%s: %s / %s, order %d row %d   ", input.c_str(),
+          FormatMinutes(block.firstFrame * DefaultOutputRate / rate, at), FormatMinutes(total, length),
+          block.position.order, block.position.row);
 }
 
 }  // namespace
@@ -128,10 +132,10 @@ int RunRender(const RenderOptions& options) {
     return nothingToPlay ? 1 : 2;
   }
   // A start time past the end of the one pass asked for would render nothing.
-  const int64_t skipped = options.startSeconds > 0 ? FramesOfSeconds(options.startSeconds) : 0;
+  const int64_t skipped = options.startSeconds > 0 ? FramesOfSeconds(options.startSeconds, options.rate) : 0;
   if (skipped > 0 && options.seconds < 0) {
     const PassLength pass = MeasureOnePass(song, 0);
-    if (skipped >= pass.frames) {
+    if (FramesOfSeconds(options.startSeconds) >= pass.frames) {
       char length[32];
       fprintf(stderr, "quillmere-xm: %s: --start-time: one pass of the song lasts %s; give --seconds to go on past it\n",
               options.input.c_str(), FormatMinutes(pass.frames, length));
@@ -152,7 +156,7 @@ int RunRender(const RenderOptions& options) {
   // The output is opened before anything is rendered, so that a path that cannot be
   // written is named at once.
   SoundWriter writer;
-  if (!OpenSoundWriter(options.output, kind, options.force, &writer, &error)) {
+  if (!OpenSoundWriter(options.output, kind, options.force, &writer, &error, options.rate)) {
     fprintf(stderr, "quillmere-xm: %s\n", error.c_str());
     ReleaseSong(song);
     return 1;
@@ -161,17 +165,19 @@ int RunRender(const RenderOptions& options) {
   TagSoundFile(&writer, ReadableText(NameOf(song->title)), ReadableText(NameOf(song->trackerName)));
   const bool progress = isatty(STDERR_FILENO);
   // A pass's length is known before it is played, for the progress line.
-  const int64_t frames = options.seconds < 0 ? -1 : FramesOfSeconds(options.seconds);
-  const int64_t expected =
-      frames >= 0 ? frames : progress ? MeasureOnePass(song, options.startOrder).frames - skipped : 0;
+  const int64_t frames = options.seconds < 0 ? -1 : FramesOfSeconds(options.seconds, options.rate);
+  const int64_t startFrames = options.startSeconds > 0 ? FramesOfSeconds(options.startSeconds) : 0;
+  const int64_t expected = options.seconds >= 0 ? FramesOfSeconds(options.seconds)
+                           : progress           ? MeasureOnePass(song, options.startOrder).frames - startFrames
+                                                : 0;
   bool written = true;
   int64_t rendered = -1;
-  if (Player* player = StartSongPlayer(song, options.startOrder, MutedChannels(options.channels))) {
+  if (Player* player = StartSongPlayer(song, options.startOrder, MutedChannels(options.channels), options.rate)) {
     // Skipped frames are mixed as well, so the sound from there is the whole render's.
     SkipFrames(*player, skipped);
     rendered = PullFrames(*player, frames, [&](const PulledBlock& block) {
       written = WriteSoundFrames(&writer, block.pcm, size_t(block.frames), &error);
-      if (progress && written) ShowProgress(options.input, block, expected);
+      if (progress && written) ShowProgress(options.input, block, expected, options.rate);
       return written;
     });
     FreeSongPlayer(player);

@@ -16,9 +16,9 @@ struct PulledBlock {
   PlayerPosition position;
 };
 
-// A player on the heap (it is large), started on song at row 0 of startOrder with the
-// channels of muted silent; null when there is no memory, no song or no such order.
-Player* StartSongPlayer(const Song* song, int32_t startOrder, uint32_t muted);
+// A player on the heap (it is large), playing at rate, started on song at row 0 of
+// startOrder with the channels of muted silent; null when there is no memory, no song or no such order.
+Player* StartSongPlayer(const Song* song, int32_t startOrder, uint32_t muted, int32_t rate = DefaultOutputRate);
 // Stops the player, so that the song may be released, and frees it.
 void FreeSongPlayer(Player* player);
 
@@ -27,5 +27,5 @@ void FreeSongPlayer(Player* player);
 // that returns false stops the pull after its block. Returns the frames pulled.
 int64_t PullFrames(Player& player, int64_t frames, const std::function<bool(const PulledBlock&)>& sink);
 
-// Frames in seconds of output, as render counts them.
-int64_t FramesOfSeconds(double seconds);
+// Frames in seconds of output at rate, as render counts them.
+int64_t FramesOfSeconds(double seconds, int32_t rate = DefaultOutputRate);

@@ -81,6 +81,18 @@ tail -c +45 "$tmp/song.wav" | cmp -s - "$tmp/song.raw" || fail "the raw render h
 "$xm" render "$tmp/song.xm" -o - --raw --seconds 1 | cmp -s - <(head -c 176400 "$tmp/song.raw") ||
   fail "-o - --raw is not the start of the raw render"
 
+# --rate: the player mixes at that rate and the file says so; one pass lasts as long as at
+# 44100 Hz (within two 20 ms blocks); 44100 is the usual render to the byte.
+"$xm" render "$tmp/song.xm" -o "$tmp/rate48.wav" --rate 48000 --seconds 1.5
+[ "$(field "$tmp/rate48.wav" 24 4)" -eq 48000 ] || fail "--rate 48000: the header says $(field "$tmp/rate48.wav" 24 4) Hz"
+[ "$(field "$tmp/rate48.wav" 40 4)" -eq $((72000 * 4)) ] || fail "--rate 48000 --seconds 1.5 is not 72000 frames"
+sox "$tmp/rate48.wav" -n stat 2>&1 | awk '/^RMS +amplitude/ { exit !($3 > 0.01) }' || fail "--rate 48000 is silent"
+"$xm" render "$tmp/song.xm" -o "$tmp/rate96.flac" --rate 96000
+ms96=$(soxi -D "$tmp/rate96.flac" | awk '{ printf "%d", $1 * 1000 }')
+[ $((ms96 - 13711)) -le 40 ] && [ $((13711 - ms96)) -le 40 ] || fail "one pass at 96000 Hz lasts $ms96 ms, not 13711"
+"$xm" render "$tmp/song.xm" -o "$tmp/rate44.raw" --rate 44100
+cmp -s "$tmp/rate44.raw" "$tmp/song.raw" || fail "--rate 44100 is not the usual render"
+
 # --start-time is exact: the frames from T, as seconds or m:ss, are the whole render's
 # frames from T, to the end of the pass or for the --seconds asked.
 "$xm" render "$tmp/song.xm" -o "$tmp/from.raw" --start-time 2.5
