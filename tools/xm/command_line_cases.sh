@@ -44,7 +44,7 @@ for command in info render play bench; do
 done
 expect 2 "" "--bogus" "$xm" render song.xm -o out/bogus.wav --bogus
 expect 2 "" "--output" "$xm" render song.xm -o
-expect 2 "" "--output is required" "$xm" render song.xm
+expect 2 "" "render needs -o OUT for one file, or --out-dir DIR" "$xm" render song.xm
 expect 2 "" "--seconds" "$xm" render song.xm -o out/x.wav --seconds abc
 expect 2 "" "--seconds" "$xm" render song.xm -o out/x.wav --seconds=-1
 # Lengths: above 0, seconds or m:ss, up to the 30:00 every tool shares; said in plain words.
@@ -91,6 +91,32 @@ expect 2 "" "--raw goes with" "$xm" render song.xm -o out/x.wav --raw
 expect 0 "" "" "$xm" render song.xm -o out/equals.wav --seconds=0.5
 expect 0 "" "" "$xm" render --seconds 0.5 -o out/dashes.wav -- song.xm
 expect 0 "RIFF" "" "$xm" render song.xm -o - --seconds 0.1
+
+# Several files into a folder, each named after its input: refusals come before anything
+# renders; a file that fails is reported, the others still render, and the status is 1.
+mkdir batch other
+cp song.xm other/second.xm
+expect 2 "" "-o names one output; give --out-dir DIR to render several files" "$xm" render song.xm song.xm -o out/x.wav
+expect 2 "" "-o and --out-dir cannot be given together" "$xm" render song.xm -o out/x.wav --out-dir batch
+expect 2 "" "--out-dir no-such-folder: no such folder" "$xm" render song.xm --out-dir no-such-folder
+expect 2 "" "--format: 'mp3' is not wav, flac or raw" "$xm" render song.xm --out-dir batch --format mp3
+expect 2 "" "other/../song.xm and song.xm would both be written to batch/song.wav" \
+  "$xm" render song.xm other/../song.xm --out-dir batch
+expect 2 "" "- (standard input) has no name to write under --out-dir" "$xm" render - --out-dir batch
+expect 1 "other/second.xm -> batch/second.flac" "missing.xm: No such file or directory" \
+  "$xm" render song.xm missing.xm other/second.xm --out-dir batch --format flac --seconds 0.5
+[ "$(ls batch | tr '\n' ' ')" = "second.flac song.flac " ] || {
+  echo "FAIL: render --out-dir wrote: $(ls -a batch)" >&2
+  failures=$((failures + 1))
+}
+expect 2 "" "batch/second.flac: already exists (--force replaces it)" \
+  "$xm" render other/second.xm song.xm --out-dir batch --format flac --seconds 0.5
+expect 0 "" "" "$xm" render song.xm --out-dir batch/ --format raw --seconds 0.5 --force
+"$xm" render song.xm -o out/half.raw --seconds 0.5
+cmp -s batch/song.raw out/half.raw || {
+  echo "FAIL: render --out-dir does not write what -o writes" >&2
+  failures=$((failures + 1))
+}
 
 # Errors name the file and the system's reason.
 expect 1 "" "missing.xm: No such file or directory" "$xm" render missing.xm -o out/m.wav

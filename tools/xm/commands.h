@@ -18,6 +18,9 @@ struct ChannelChoice {
 };
 
 struct RenderOptions {
+  std::vector<std::string> inputs;  // one with -o; any number with --out-dir
+  std::string outDir;               // --out-dir: each output named after its input
+  std::string format = "wav";       // with --out-dir: wav, flac or raw
   std::string input;
   std::string output;   // "-": standard output
   double seconds = -1;  // below 0: one pass
@@ -45,5 +48,7 @@ struct BenchOptions {
 
 int RunInfo(const InfoOptions& options);
 int RunRender(const RenderOptions& options);
+// render with -o (one file) or --out-dir (each of several into the folder).
+int RunRenderCommand(const RenderOptions& options);
 int RunPlay(const PlayOptions& options);
 int RunBench(const BenchOptions& options);

@@ -79,10 +79,21 @@ int main(int argc, char** argv) {
   RenderOptions render;
   CLI::App* renderCommand =
       app.add_subcommand("render", "Write 16-bit stereo sound, 44100 Hz unless --rate: one pass unless --seconds is given");
-  renderCommand->add_option("FILE", render.input, "XM module; - for standard input")->required();
+  renderCommand->add_option("FILE", render.inputs, "XM modules (one with -o); - for standard input")->required();
+  renderCommand->add_option("-o,--output", render.output,
+                            "OUT.wav, OUT.flac or OUT.raw by its name; - for standard output (not with --out-dir)");
+  renderCommand->add_option("--out-dir", render.outDir, "Write each FILE into DIR, named after it, as --format")
+      ->type_name("DIR");
   renderCommand
-      ->add_option("-o,--output", render.output, "OUT.wav, OUT.flac or OUT.raw by its name; - for standard output")
-      ->required();
+      ->add_option_function<std::string>(
+          "--format",
+          [&render](const std::string& text) {
+            if (text != "wav" && text != "flac" && text != "raw")
+              throw CLI::ValidationError("--format: '" + text + "' is not wav, flac or raw");
+            render.format = text;
+          },
+          "With --out-dir: wav (default), flac or raw")
+      ->type_name("KIND");
   AddSeconds(renderCommand, &render.seconds, "Length to render instead of one pass: seconds or m:ss, up to 30:00");
   AddStart(renderCommand, &render.startOrder);
   renderCommand
@@ -165,7 +176,7 @@ int main(int argc, char** argv) {
     return usageExitCode;
   }
   if (infoCommand->parsed()) return RunInfo(info);
-  if (renderCommand->parsed()) return RunRender(render);
+  if (renderCommand->parsed()) return RunRenderCommand(render);
   if (playCommand->parsed()) return RunPlay(play);
   return RunBench(bench);
 }
