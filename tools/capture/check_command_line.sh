@@ -31,6 +31,11 @@ cases=(
   "2|err|--video|--lossless --at 1 --out $work/d"
   "2|err|--at with --out, or --video|"
   "2|err|stray|-- stray"
+  "2|err|--at: '30:01' is not a time from 0 to 30:00|--at 30:01 --out $work/d"
+  "2|err|--seconds: '1801' is not a length above 0 and up to 30:00|--video $work/v.mp4 --seconds 1801"
+  "2|err|--fps: '0' is not a frame rate from 1 to 240|--video $work/v.mp4 --fps 0"
+  "2|err|--at and --video cannot be given together|--at 1 --out $work/d --video $work/v.mp4"
+  "2|err|--seconds goes with --video|--seconds 2"
   "1|err|cannot write $work/missing/v.mp4: No such file or directory|--video $work/missing/v.mp4 --seconds 1"
   "1|err|cannot write $work/folder.mp4: Is a directory|--video $work/folder.mp4 --seconds 1"
   "2|err|$work/out.txt: the name must end in .mp4, .m4v, .mov or .mkv|--video $work/out.txt --seconds 1"
@@ -55,6 +60,9 @@ for entry in "${cases[@]}"; do
   if [ "$expected" != 0 ] && grep -q 'frames' "$work/err"; then fail "'$arguments' rendered frames first"; fi
 done
 [ -e "$work/missing" ] && fail "a failed run made the missing folder"
+# The parser's own words stay out of the help.
+"$capture" --help >"$work/help"
+grep -E 'FLOAT|INT:|Needs|Excludes|in \[' "$work/help" && fail "--help shows the parser's words above"
 [ -e "$work/out.txt" ] && fail "a refused container left $work/out.txt"
 [ "$(cat "$work/kept.mp4")" = keep ] || fail "a refused capture changed the video that exists"
 [ "$(ls "$work/kept-stills")" = t0001.000.png ] && [ "$(cat "$work/kept-stills/t0001.000.png")" = keep ] ||

@@ -8,45 +8,18 @@
 #include "music/pass.h"
 #include "render.h"
 #include "song_choice.h"
-#include "time_text.h"
 
 namespace {
 
 // Lengths as seconds or m:ss, above 0 (a length of nothing is no render) and within the
 // cap every tool shares.
 void AddSeconds(CLI::App* command, double* seconds, const char* what) {
-  command
-      ->add_option_function<std::string>(
-          "--seconds",
-          [seconds](const std::string& text) {
-            std::string error;
-            if (!ParseSeconds(text, double(PassLimitSeconds), seconds, &error))
-              throw CLI::ValidationError("--seconds: " + error);
-          },
-          what)
-      ->type_name("TIME");
-}
-
-// A whole number from low to high, refused in words that say what is wanted.
-void AddWholeNumber(CLI::App* command, const char* name, int32_t* value, int32_t low, int32_t high,
-                    const char* kind, const char* what) {
-  command
-      ->add_option_function<std::string>(
-          name,
-          [=](const std::string& text) {
-            const bool digits = !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
-            const long number = digits ? std::stol(text) : -1;
-            if (number < low || number > high)
-              throw CLI::ValidationError(std::string(name) + ": '" + text + "' is not " + kind + " from " +
-                                         std::to_string(low) + " to " + std::to_string(high));
-            *value = int32_t(number);
-          },
-          what)
-      ->type_name(std::string(kind) == "an order number" ? "ORDER" : std::string(kind) == "a rate in Hz" ? "HZ" : "N");
+  AddTimeOption(command, "--seconds", seconds, double(PassLimitSeconds), false, what);
 }
 
 void AddStart(CLI::App* command, int32_t* order) {
-  AddWholeNumber(command, "--start", order, 0, 255, "an order number", "Begin at row 0 of this order (0 is the first)");
+  AddWholeNumberOption(command, "--start", order, 0, 255, "an order number", "ORDER",
+                       "Begin at row 0 of this order (0 is the first)");
 }
 
 // --mute and --solo take lists such as 1,3,5-7 of channels counted from 1.
@@ -96,18 +69,10 @@ int main(int argc, char** argv) {
       ->type_name("KIND");
   AddSeconds(renderCommand, &render.seconds, "Length to render instead of one pass: seconds or m:ss, up to 30:00");
   AddStart(renderCommand, &render.startOrder);
-  renderCommand
-      ->add_option_function<std::string>(
-          "--start-time",
-          [&render](const std::string& text) {
-            std::string error;
-            if (!ParseSeconds(text, double(PassLimitSeconds), &render.startSeconds, &error, true))
-              throw CLI::ValidationError("--start-time: " + error);
-          },
-          "Begin this far into the song (seconds or m:ss), as the whole song's render holds it")
-      ->type_name("TIME");
-  AddWholeNumber(renderCommand, "--rate", &render.rate, LowestOutputRate, HighestOutputRate, "a rate in Hz",
-                 "Frames per second of the output (default 44100)");
+  AddTimeOption(renderCommand, "--start-time", &render.startSeconds, double(PassLimitSeconds), true,
+                "Begin this far into the song (seconds or m:ss), as the whole song's render holds it");
+  AddWholeNumberOption(renderCommand, "--rate", &render.rate, LowestOutputRate, HighestOutputRate, "a rate in Hz",
+                       "HZ", "Frames per second of the output (default 44100)");
   AddChannelLists(renderCommand, &render.channels);
   renderCommand->add_flag("--force", render.force, "Replace an existing output file");
   renderCommand->add_flag("--raw", render.raw, "With -o -: headerless 16-bit little-endian instead of WAV");
@@ -118,8 +83,8 @@ int main(int argc, char** argv) {
               "order, up/down 10 s, n/p next/previous file, 1-9 and 0 mute channels 1-10, ! unmute all, "
               "+/- volume, h or ? the keys");
   playCommand->add_option("FILE", play.files, "XM modules; - for standard input (keys then come from the terminal)")->required();
-  AddWholeNumber(playCommand, "--repeat", &play.repeat, 0, 1000000, "a number of passes",
-                 "Passes to play after the first (not with --loop)");
+  AddWholeNumberOption(playCommand, "--repeat", &play.repeat, 0, 1000000, "a number of passes", "N",
+                       "Passes to play after the first (not with --loop)");
   bool loop = false;
   playCommand->add_flag("--loop", loop, "Play each song without end (not with --repeat)");
   AddSeconds(playCommand, &play.seconds, "Stop each song after this long: seconds or m:ss, up to 30:00");

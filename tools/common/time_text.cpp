@@ -1,5 +1,5 @@
 // Seconds or minutes and seconds, read by hand so that a refusal says what is wanted.
-#include "time_text.h"
+#include "common/time_text.h"
 
 #include <cctype>
 #include <cmath>
