@@ -11,6 +11,8 @@ root=$PWD
 build=${QUILLMERE_BUILD:-$root/build/linux}
 cache=$root/build/corpus
 seconds=60
+# The way of playing that the figures are for: the tracker's, as these files were written for it.
+rules=${QUILLMERE_RULES:-tracker}
 packages=(pekka-kana-2-data flobopuyo bomberclone-data vodovod vor njam-data solarwolf)
 envelope_median_target=0.97
 envelope_floor=0.80
@@ -72,7 +74,7 @@ for file in "${files[@]}"; do
   fi
   ours=$cache/renders/$name.quillmere.wav
   peer=$cache/renders/$name.openmpt.wav
-  "$xm" render "$file" -o "$ours" --seconds "$seconds" --force 2>/dev/null
+  "$xm" render "$file" -o "$ours" --seconds "$seconds" --rules "$rules" --force 2>/dev/null
   "$compare" render openmpt "$file" "$peer" --seconds "$seconds" --force
   read -r _ envelope _ spectrum < <("$compare" metrics "$ours" "$peer")
   printf '%-52s %9s %9s\n' "$name" "$envelope" "$spectrum" | tee -a "$table"
@@ -102,7 +104,7 @@ fi
 
 # CPU time of rendering the same seconds of every file, side by side in one run.
 echo
-ours_cpu=$("$xm" bench "${files[@]}" --seconds "$seconds" | awk '$1 == "total" { print $3 }')
+ours_cpu=$("$xm" bench "${files[@]}" --seconds "$seconds" --rules "$rules" | awk '$1 == "total" { print $3 }')
 xmp_cpu=$("$compare" bench xmp "${files[@]}" --seconds "$seconds" | awk '$1 == "total" { print $4 }')
 openmpt_cpu=$("$compare" bench openmpt "${files[@]}" --seconds "$seconds" | awk '$1 == "total" { print $4 }')
 audio=$(( ${#files[@]} * seconds ))

@@ -277,6 +277,10 @@ LoadResult ReadSongFrom(const ByteSource& source, const LoadOptions& options) {
   const bool customMemory = options.allocate != nullptr && options.release != nullptr;
   XmReader in = {&source, source.size < 0 ? 0 : source.size, 0, customMemory ? options.allocate : nullptr,
                  &result};
+  if (source.size > MaxSongBytes) {
+    RefuseFile(in, LoadTooLarge, "larger than 256 MiB");
+    return result;
+  }
   SeekTo(in, 0);
   Song* song = static_cast<Song*>(AllocateSongMemory(in, 1, sizeof(Song)));
   if (!song) {
@@ -294,7 +298,6 @@ LoadResult ReadSongFrom(const ByteSource& source, const LoadOptions& options) {
 }
 
 LoadResult LoadSongFromSource(const ByteSource& source, const LoadOptions& options) {
-  if (source.size > MaxSongBytes) return {nullptr, LoadTooLarge, "larger than 256 MiB", 0};
   if (source.read == nullptr || source.seek == nullptr || !source.seek(source.handle, 0))
     return {nullptr, LoadCannotOpen, "cannot open", 0};
   return ReadSongFrom(source, options);

@@ -13,20 +13,7 @@ namespace {
 constexpr int32_t ReferenceRate = 44100;
 constexpr int32_t ReferenceRampFrames = 128;
 
-int32_t VisitedIndex(const SongPosition& position) { return (position.order & 255) * 256 + (position.row & 255); }
-
 void ForgetVisitedRows(Player& player) { memset(player.visitedRows, 0, sizeof(player.visitedRows)); }
-
-// Marks the row just started; true when the pass had played it before. A running
-// pattern loop comes back to its rows by design, so it never ends a pass.
-bool VisitRow(Player& player, bool loopRunning) {
-  const int32_t index = VisitedIndex(player.position);
-  uint32_t& word = player.visitedRows[index >> 5];
-  const uint32_t bit = uint32_t(1) << (index & 31);
-  const bool returned = (word & bit) != 0 && !loopRunning;
-  word |= bit;
-  return returned;
-}
 
 bool AnyLoopRunning(const Player& player) {
   for (const Channel& channel : player.channels) {
@@ -35,43 +22,12 @@ bool AnyLoopRunning(const Player& player) {
   return false;
 }
 
-void SilenceVoice(Voice& voice) {
-  voice.targetLeft = 0;
-  voice.targetRight = 0;
-}
-
-// After the sequencer: a muted channel's voices (slot c and its partner c + 32) get no
-// gain; one unmuted again gets back the gains its volume and panning give.
-void ApplyMutes(Player& player) {
-  const int32_t channelCount = player.song->channelCount;
-  const int32_t channels = channelCount < ChannelTableSize ? channelCount : ChannelTableSize;
-  for (int32_t c = 0; c < channels; ++c) {
-    const uint32_t bit = uint32_t(1) << c;
-    Voice& first = player.voices[c];
-    Voice& partner = player.voices[c + PartnerSlotDistance];
-    if (player.mutedChannels & bit) {
-      SilenceVoice(first);
-      SilenceVoice(partner);
-    } else if (player.silencedChannels & bit) {
-      SetSideTargets(first, first.panning, first.volume);
-      SetSideTargets(partner, partner.panning, partner.volume);
-    }
-  }
-  player.silencedChannels = player.mutedChannels;
-}
-
 void PlayerTick(Player& player) {
   const bool rowStart = player.position.tick == 0;
   const bool loopRunning = rowStart && AnyLoopRunning(player);
   player.runTick = player.position.tick;
   SequencerTick(player);
-  ApplyMutes(player);
-  if (rowStart && VisitRow(player, loopRunning)) {
-    // This row begins the next pass.
-    player.returnedInBlock = true;
-    ForgetVisitedRows(player);
-    VisitRow(player, false);
-  }
+  if (player.afterTick) player.afterTick(player, rowStart, loopRunning);
   if (player.tickHook) player.tickHook(player, player.tickHookUser);
   player.runOrder = player.position.order;
   player.runRow = player.position.row;

@@ -102,6 +102,8 @@ struct Player {
   uint32_t silencedChannels;  // channels whose voices the last tick silenced
   TickHook tickHook;
   void* tickHookUser;
+  // The mutes and the pass count, after every tick; null in a show player, which has neither.
+  void (*afterTick)(Player& player, bool rowStart, bool loopRunning);
 
   // The pull: the run being handed out (up to the next tick or block end) and the clock.
   int32_t blockFrames;
@@ -135,8 +137,8 @@ int32_t ClampOutputRate(int32_t rate);
 // large (about 100 KB): keep it static or on the heap. Never copy a started player:
 // its channels point into its own voice table.
 void InitPlayer(Player& player, const PlayerSettings& settings);
-// InitPlayer with the show's rules whatever settings.rules says: the show's own
-// programs call this, so that they carry no code of the tracker's rules.
+// InitPlayer with the show's rules whatever settings.rules says, and without mutes or pass
+// counting: the show's own programs call this, so that they carry no code of either.
 void InitShowPlayer(Player& player, const PlayerSettings& settings);
 // Starts song (or restarts it) at row 0 of order 0, from silence, with the song's start
 // speed, BPM and global volume; mutes are kept. False, with nothing started, for a null

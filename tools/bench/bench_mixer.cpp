@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/version.h"
 #include "music/channels.h"
 #include "music/mixer.h"
 #include "music/mixer_loops.h"
@@ -147,9 +148,16 @@ double TimeConversion(const Options& options, const std::vector<float>& mix) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: bench_mixer [--seconds S] [--voices N (1..%d)]\n", MixedVoiceCount);
-    return 2;
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("bench_mixer %s\n", ToolVersion);
+    return 0;
+  }
+  const bool help = argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+  if (help || !ParseOptions(argc, argv, options)) {
+    std::fprintf(help ? stdout : stderr,
+                 "usage: bench_mixer [--seconds S] [--voices N (1..%d)] [--rounds N] | --version | --help\n",
+                 MixedVoiceCount);
+    return help ? 0 : 2;
   }
   const Case cases[] = {
       {"forward loop, steady gains", LoopForward, TickFrames, false, false},

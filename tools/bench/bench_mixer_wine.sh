@@ -12,7 +12,7 @@ out=build/bench-wine
 mkdir -p "$out"
 
 music=$(ls src/music/*.cpp | grep -v memory_file.cpp)
-i686-w64-mingw32-g++ -std=c++17 -Os -msse2 -mfpmath=sse -fno-exceptions -fno-rtti -Wall -Wextra -Isrc \
+i686-w64-mingw32-g++ -std=c++17 -Os -msse2 -mfpmath=sse -fno-exceptions -fno-rtti -Wall -Wextra -Isrc -Itools \
   tools/bench/bench_mixer.cpp $music src/platform/win32/audio_output.cpp src/platform/win32/thread.cpp \
   src/platform/win32/division_helpers.cpp \
   -static -lwinmm -o "$out/bench_mixer.exe"

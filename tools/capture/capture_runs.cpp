@@ -132,6 +132,13 @@ int CaptureStills(const std::vector<double>& times, const std::string& folder, c
   job.fps = settings.fps;
   job.folder = folder;
   for (const auto& entry : asked) job.frames.push_back(entry.first);
+  std::vector<std::string> paths;
+  for (int64_t frame : job.frames) paths.push_back(StillPath(job, frame));
+  const std::string existing = ExistingStill(paths, settings.force);
+  if (!existing.empty()) {
+    Report(existing + ": already exists (--force replaces it)");
+    return 2;
+  }
   job.groupSize = GroupStills(job.frames, settings.jobs, StillSkipCost);
   int64_t total = 0;
   size_t first = 0;
@@ -376,6 +383,11 @@ int RenderVideo(VideoJob& job, const std::string& output, int64_t frames) {
 }  // namespace
 
 int CaptureVideo(const std::string& output, double seconds, const CaptureSettings& settings) {
+  const std::string problem = VideoNameProblem(output, settings.force);
+  if (!problem.empty()) {
+    Report(problem);
+    return 2;
+  }
   if (!HaveFfmpeg()) {
     Report("ffmpeg is not installed (not found on PATH); the video needs it to encode H.264 and the sound "
            "track. On Debian: apt-get install ffmpeg");
@@ -422,9 +434,10 @@ int CaptureVideo(const std::string& output, double seconds, const CaptureSetting
   const double elapsed = SecondsSince(start);
   // With the video on standard output, the summary goes where the progress went.
   std::fprintf(output == "-" ? stderr : stdout,
-               "%s: %lld frames at %d fps, %.2f s of show, captured in %.1f s by %zu workers (%.2f x the show's "
+               "%s: %lld frames at %d fps, %.2f s of show, captured in %.1f s by %zu worker%s (%.2f x the show's "
                "length)\n",
                output == "-" ? "standard output" : output.c_str(), (long long)frames, settings.fps,
-               double(frames) / settings.fps, elapsed, size_t(job.workers), elapsed * settings.fps / double(frames));
+               double(frames) / settings.fps, elapsed, size_t(job.workers), job.workers == 1 ? "" : "s",
+               elapsed * settings.fps / double(frames));
   return 0;
 }

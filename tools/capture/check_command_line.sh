@@ -9,6 +9,9 @@ failures=0
 fail() { echo "check_command_line: $*" >&2; failures=$((failures + 1)); }
 
 touch "$work/plain-file"
+mkdir "$work/folder.mp4"
+echo keep >"$work/kept.mp4"
+mkdir "$work/kept-stills" && echo keep >"$work/kept-stills/t0001.000.png"
 # exit status | stream (out/err) | words | arguments
 cases=(
   "0|out|--video|--help"
@@ -28,8 +31,17 @@ cases=(
   "2|err|--video|--lossless --at 1 --out $work/d"
   "2|err|--at with --out, or --video|"
   "2|err|stray|-- stray"
+  "2|err|--at: '30:01' is not a time from 0 to 30:00|--at 30:01 --out $work/d"
+  "2|err|--seconds: '1801' is not a length above 0 and up to 30:00|--video $work/v.mp4 --seconds 1801"
+  "2|err|--fps: '0' is not a frame rate from 1 to 240|--video $work/v.mp4 --fps 0"
+  "2|err|--at and --video cannot be given together|--at 1 --out $work/d --video $work/v.mp4"
+  "2|err|--seconds goes with --video|--seconds 2"
   "1|err|cannot write $work/missing/v.mp4: No such file or directory|--video $work/missing/v.mp4 --seconds 1"
-  "1|err|cannot write $work: Is a directory|--video $work --seconds 1"
+  "1|err|cannot write $work/folder.mp4: Is a directory|--video $work/folder.mp4 --seconds 1"
+  "2|err|$work/out.txt: the name must end in .mp4, .m4v, .mov or .mkv|--video $work/out.txt --seconds 1"
+  "2|err|$work/noname: the name must end in .mp4|--video $work/noname"
+  "2|err|$work/kept.mp4: already exists (--force replaces it)|--video $work/kept.mp4 --seconds 1"
+  "2|err|$work/kept-stills/t0001.000.png: already exists (--force replaces it)|--at 0.5,1 --out $work/kept-stills"
   "1|err|$work/plain-file: Not a directory|--at 1 --out $work/plain-file"
   "1|err|$work/plain-file/d: Not a directory|--at 1 --out $work/plain-file/d"
 )
@@ -43,15 +55,28 @@ for entry in "${cases[@]}"; do
     continue
   fi
   grep -qF -- "$words" "$work/$stream" || fail "'$arguments' did not say '$words' on std$stream: $(cat "$work/$stream")"
-  # An output that cannot be written is found before any frame is drawn.
-  if [ "$expected" = 1 ] && grep -q 'frames' "$work/err"; then fail "'$arguments' rendered frames first"; fi
+  # An output that cannot be written, or cannot be made as asked, is found before any
+  # frame is drawn.
+  if [ "$expected" != 0 ] && grep -q 'frames' "$work/err"; then fail "'$arguments' rendered frames first"; fi
 done
 [ -e "$work/missing" ] && fail "a failed run made the missing folder"
+# The parser's own words stay out of the help.
+"$capture" --help >"$work/help"
+grep -E 'FLOAT|INT:|Needs|Excludes|in \[' "$work/help" && fail "--help shows the parser's words above"
+[ -e "$work/out.txt" ] && fail "a refused container left $work/out.txt"
+[ "$(cat "$work/kept.mp4")" = keep ] || fail "a refused capture changed the video that exists"
+[ "$(ls "$work/kept-stills")" = t0001.000.png ] && [ "$(cat "$work/kept-stills/t0001.000.png")" = keep ] ||
+  fail "a refused capture changed the stills folder: $(ls "$work/kept-stills")"
 
 # Times on one frame make one file; without a terminal the progress is a line per tenth.
 "$capture" --at 7.4,7.401,0.2 --out "$work/stills" --jobs 2 >"$work/out" 2>"$work/err" || fail "stills run failed: $(cat "$work/err")"
 files="$(ls "$work/stills")"
 [ "$files" = "$(printf 't0000.200.png\nt0007.400.png')" ] || fail "stills on one frame were not written once: $files"
+# A still that is there is replaced only with --force.
+"$capture" --at 0.2 --out "$work/stills" >/dev/null 2>&1
+[ $? = 2 ] || fail "a still that exists was replaced without --force"
+"$capture" --at 0.2 --out "$work/stills" --force >/dev/null 2>"$work/err.force" ||
+  fail "--force did not replace a still: $(cat "$work/err.force")"
 grep -q 't0007.400.png.*(for 7.4 7.401)' "$work/out" || fail "the shared still does not name both times: $(cat "$work/out")"
 grep -q $'\r' "$work/err" && fail "progress wrote carriage returns into a file"
 lines="$(grep -c 'frames' "$work/err")"
@@ -88,18 +113,22 @@ if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
   [ "$frames" = 5 ] || fail "the piped video holds '$frames' frames, not 5"
   grep -q moof "$work/piped.mp4" || fail "the piped video is not fragmented"
   grep -q 'standard output: 5 frames' "$work/err" || fail "no summary on stderr: $(cat "$work/err")"
+  # One worker is one worker.
+  "$capture" --video "$work/one.mp4" --seconds 0.1 --jobs 1 >"$work/out" 2>/dev/null || fail "--jobs 1 failed"
+  grep -q ' by 1 worker (' "$work/out" || fail "the summary of one worker: $(cat "$work/out")"
   # An existing file is replaced only by a finished video; a failed run leaves it as it was.
   echo keep >"$work/old.xyz"
   "$capture" --video "$work/old.xyz" --seconds 0.1 >/dev/null 2>"$work/err" && fail "a video in an unknown container was made"
   [ "$(cat "$work/old.xyz")" = keep ] || fail "a failed capture changed the file it would have replaced"
   echo junk >"$work/old.mp4"
-  "$capture" --video "$work/old.mp4" --seconds 0.1 >/dev/null 2>"$work/err" || fail "replacing a file failed: $(cat "$work/err")"
+  "$capture" --video "$work/old.mp4" --seconds 0.1 --force >/dev/null 2>"$work/err" ||
+    fail "replacing a file failed: $(cat "$work/err")"
   ffprobe -v error "$work/old.mp4" || fail "the replaced file is not a video"
   if command -v script >/dev/null; then
     # On a terminal, --video - is refused before anything runs.
     script -qec "$capture --video - --seconds 1" /dev/null >"$work/tty" 2>&1
     status=$?
-    [ "$status" = 1 ] || fail "--video - on a terminal ended with $status"
+    [ "$status" = 2 ] || fail "--video - on a terminal ended with $status"
     grep -q 'standard output is a terminal' "$work/tty" || fail "--video - on a terminal gave no reason: $(cat "$work/tty")"
   fi
 fi

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,17 +16,40 @@ namespace {
 
 std::string Reason(const std::string& what, int number) { return what + ": " + std::strerror(number); }
 
+bool Exists(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0;
+}
+
 }  // namespace
+
+std::string VideoNameProblem(const std::string& path, bool force) {
+  if (path == "-") {
+    if (isatty(STDOUT_FILENO) == 1)
+      return "standard output is a terminal; send the video to a file or a pipe (--video - > show.mp4)";
+    return "";
+  }
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (extension != ".mp4" && extension != ".m4v" && extension != ".mov" && extension != ".mkv")
+    return path + ": the name must end in .mp4, .m4v, .mov or .mkv (or use --video - for standard output)";
+  struct stat status {};
+  // A directory is no file to replace: opening it says so, as for any unwritable name.
+  if (!force && stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
+    return path + ": already exists (--force replaces it)";
+  return "";
+}
+
+std::string ExistingStill(const std::vector<std::string>& paths, bool force) {
+  if (force) return "";
+  for (const std::string& path : paths)
+    if (Exists(path)) return path;
+  return "";
+}
 
 bool CheckVideoOutput(const std::string& path, bool& created, std::string& error) {
   created = false;
-  if (path == "-") {
-    if (isatty(STDOUT_FILENO) == 1) {
-      error = "standard output is a terminal; send the video to a file or a pipe (--video - > show.mp4)";
-      return false;
-    }
-    return true;
-  }
+  if (path == "-") return true;
   int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (file >= 0) {
     created = true;

@@ -3,7 +3,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+// What the command line asked of the video's name that cannot be done as asked, or "":
+// a container other than those that hold H.264 with AAC as copied in (by the extension,
+// as ffmpeg chooses it), standard output on a terminal, or a file that exists without force.
+std::string VideoNameProblem(const std::string& path, bool force);
+// The stills that would replace files already there without force: the first such path, or "".
+std::string ExistingStill(const std::vector<std::string>& paths, bool force);
 // The video file can be opened for writing. A file that did not exist is made empty and
 // created is set, so the caller can take it away again if the capture fails. "-" (standard
 // output) is refused on a terminal. False with the reason in error.

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "common/removal_on_signal.h"
 #include "common/write_all.h"
 
 namespace {
@@ -24,9 +26,9 @@ std::string WriteReason(const std::string& path, const std::string& why) {
   return Reason(path, "standard output", why);
 }
 
-SF_INFO FormatOf(SoundKind kind) {
+SF_INFO FormatOf(SoundKind kind, int32_t rate = DefaultOutputRate) {
   SF_INFO info = {};
-  info.samplerate = DefaultOutputRate;
+  info.samplerate = rate;
   info.channels = soundChannels;
   switch (kind) {
     case SoundKind::wav: info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
@@ -96,6 +98,40 @@ sf_count_t GatheredWrite(const void* buffer, sf_count_t count, void* data) {
 
 sf_count_t GatheredTell(void* data) { return static_cast<SoundWriter*>(data)->position; }
 
+// The system's reason when a call failed with one (said once, in its words), else libsndfile's.
+std::string FailureReason(SNDFILE* file, int number) { return number != 0 ? strerror(number) : sf_strerror(file); }
+
+// A new file beside path, with the mode a file made by open would have; -1 with errno set.
+int MakeTemporaryBeside(const std::string& path, std::string* temporary) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string pattern = folder + "." + name + ".part-XXXXXX";
+  const int descriptor = mkostemp(&pattern[0], O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(descriptor, 0666 & ~mask);
+  *temporary = pattern;
+  return descriptor;
+}
+
+// Gives the complete file its name; without replace, a file that appeared meanwhile stays.
+bool MoveIntoPlace(const SoundWriter& writer, std::string* error) {
+  int result = writer.replace ? rename(writer.temporary.c_str(), writer.path.c_str())
+                              : renameat2(AT_FDCWD, writer.temporary.c_str(), AT_FDCWD, writer.path.c_str(),
+                                          RENAME_NOREPLACE);
+  if (result != 0 && !writer.replace && errno == EINVAL) {
+    // A file system that cannot refuse to replace: the check just before must do.
+    struct stat status = {};
+    result = stat(writer.path.c_str(), &status) == 0 ? (errno = EEXIST, -1)
+                                                      : rename(writer.temporary.c_str(), writer.path.c_str());
+  }
+  if (result == 0) return true;
+  *error = WriteReason(writer.path, errno == EEXIST ? "already exists (--force replaces it)" : strerror(errno));
+  return false;
+}
+
 }  // namespace
 
 SoundKind SoundKindOf(const std::string& path) {
@@ -133,10 +169,11 @@ bool ReadSoundFile(const std::string& path, SoundKind kind, std::vector<int16_t>
 }
 
 bool OpenSoundWriter(const std::string& path, SoundKind kind, bool replace, SoundWriter* writer,
-                     std::string* error) {
+                     std::string* error, int32_t rate) {
   *writer = SoundWriter();
   writer->path = path;
-  SF_INFO info = FormatOf(kind);
+  writer->kind = kind;
+  SF_INFO info = FormatOf(kind, rate);
   if (path == "-") {
     writer->toStandardOutput = true;
     if (kind == SoundKind::raw) {
@@ -148,25 +185,47 @@ bool OpenSoundWriter(const std::string& path, SoundKind kind, bool replace, Soun
     if (!writer->file) *error = WriteReason(path, sf_strerror(nullptr));
     return writer->file != nullptr;
   }
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
-  const int descriptor = open(path.c_str(), flags, 0666);
-  if (descriptor < 0) {
-    *error = WriteReason(path, errno == EEXIST ? "already exists (--force replaces it)" : strerror(errno));
+  writer->replace = replace;
+  struct stat status = {};
+  const bool exists = stat(path.c_str(), &status) == 0;
+  if (exists && !replace) {
+    *error = WriteReason(path, "already exists (--force replaces it)");
     return false;
   }
+  if (exists && S_ISDIR(status.st_mode)) {
+    *error = WriteReason(path, strerror(EISDIR));
+    return false;
+  }
+  const bool direct = exists && !S_ISREG(status.st_mode);
+  const int descriptor =
+      direct ? open(path.c_str(), O_WRONLY | O_CLOEXEC) : MakeTemporaryBeside(path, &writer->temporary);
+  if (descriptor < 0) {
+    *error = WriteReason(path, strerror(errno));
+    return false;
+  }
+  if (!direct) RemoveOnSignal(writer->temporary);
   writer->file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_TRUE);
   if (!writer->file) {
     *error = WriteReason(path, sf_strerror(nullptr));
     close(descriptor);
-    unlink(path.c_str());
+    DiscardSoundWriter(writer);
     return false;
   }
   return true;
 }
 
+void TagSoundFile(SoundWriter* writer, const std::string& title, const std::string& software) {
+  if (!writer->file || writer->kind != SoundKind::flac) return;
+  if (!title.empty()) sf_set_string(writer->file, SF_STR_TITLE, title.c_str());
+  if (!software.empty()) sf_set_string(writer->file, SF_STR_SOFTWARE, software.c_str());
+}
+
 bool WriteSoundFrames(SoundWriter* writer, const int16_t* samples, size_t frames, std::string* error) {
+  errno = 0;
   if (sf_writef_short(writer->file, samples, sf_count_t(frames)) == sf_count_t(frames)) return true;
-  *error = WriteReason(writer->path, sf_strerror(writer->file));
+  const int number = errno;
+  if (writer->toStandardOutput && number == EPIPE) writer->readerGone = true;
+  *error = WriteReason(writer->path, FailureReason(writer->file, number));
   return false;
 }
 
@@ -174,22 +233,43 @@ bool CloseSoundWriter(SoundWriter* writer, std::string* error) {
   bool ok = true;
   if (writer->file) {
     // sf_close reports nothing of a failed last write, so the error state is asked first.
+    errno = 0;
     sf_write_sync(writer->file);
+    const int number = errno;
     if (sf_error(writer->file) != SF_ERR_NO_ERROR) {
-      *error = WriteReason(writer->path, sf_strerror(writer->file));
+      *error = WriteReason(writer->path, FailureReason(writer->file, number));
       ok = false;
     }
     if (sf_close(writer->file) != 0 && ok) {
       *error = WriteReason(writer->path, "could not be closed");
       ok = false;
     }
+    writer->file = nullptr;
   }
   if (ok && !writer->gathered.empty() && !WriteAll(STDOUT_FILENO, writer->gathered.data(), writer->gathered.size())) {
+    if (errno == EPIPE) writer->readerGone = true;
     *error = WriteReason(writer->path, strerror(errno));
     ok = false;
   }
+  if (ok && !writer->temporary.empty()) ok = MoveIntoPlace(*writer, error);
+  if (!ok) {
+    DiscardSoundWriter(writer);
+    return false;
+  }
+  ForgetRemovalOnSignal();
+  const bool readerGone = writer->readerGone;
   *writer = SoundWriter();
-  return ok;
+  writer->readerGone = readerGone;
+  return true;
+}
+
+void DiscardSoundWriter(SoundWriter* writer) {
+  if (writer->file) sf_close(writer->file);
+  if (!writer->temporary.empty()) unlink(writer->temporary.c_str());
+  ForgetRemovalOnSignal();
+  const bool readerGone = writer->readerGone;
+  *writer = SoundWriter();
+  writer->readerGone = readerGone;
 }
 
 bool WriteSoundFile(const std::string& path, SoundKind kind, bool replace, const std::vector<int16_t>& samples,

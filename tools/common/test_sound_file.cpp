@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "common/sound_file.h"
@@ -87,6 +89,38 @@ TEST(SoundFileWriter, ReplacesAnExistingFileOnlyWhenAsked) {
   std::vector<int16_t> back;
   ASSERT_TRUE(ReadSoundFile(path, SoundKind::wav, &back, &error)) << error;
   EXPECT_EQ(back, TestSamples());
+}
+
+// The names in the folder, sorted, so that a temporary file left behind shows.
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SoundFileWriter, KeepsTheReplacedFileUntilTheNewOneIsComplete) {
+  ScratchFolder folder;
+  const std::string path = folder.File("kept.wav");
+  for (const bool complete : {false, true}) {
+    { std::ofstream(path) << "precious"; }
+    SoundWriter writer;
+    std::string error;
+    ASSERT_TRUE(OpenSoundWriter(path, SoundKind::wav, true, &writer, &error)) << error;
+    ASSERT_TRUE(WriteSoundFrames(&writer, TestSamples().data(), TestSamples().size() / 2, &error)) << error;
+    EXPECT_EQ(FileHead(path, 100), "precious") << "while writing";
+    EXPECT_EQ(FolderNames(folder.path).size(), 2u) << "a temporary file beside the output";
+    if (complete) {
+      ASSERT_TRUE(CloseSoundWriter(&writer, &error)) << error;
+      std::vector<int16_t> back;
+      ASSERT_TRUE(ReadSoundFile(path, SoundKind::wav, &back, &error)) << error;
+      EXPECT_EQ(back, TestSamples());
+    } else {
+      DiscardSoundWriter(&writer);
+      EXPECT_EQ(FileHead(path, 100), "precious") << "after discarding";
+    }
+    EXPECT_EQ(FolderNames(folder.path), std::vector<std::string>{"kept.wav"}) << "complete " << complete;
+  }
 }
 
 TEST(SoundFileRefusals, NameTheFileAndTheReason) {

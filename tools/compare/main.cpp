@@ -3,6 +3,8 @@
 //   metrics A B                                    envelope correlation and spectrum similarity
 //   bench PEER FILE... [--seconds S]               CPU seconds of rendering each file
 // Sound files are WAV, FLAC or raw by their names.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -11,6 +13,7 @@
 #include "common/cpu_time.h"
 #include "common/sound_file.h"
 #include "compare.h"
+#include "music/pass.h"
 
 namespace {
 
@@ -36,6 +39,11 @@ int Render(const Options& options) {
   std::vector<uint8_t> module;
   std::string error;
   Pcm pcm;
+  // Found before the render, as in quillmere-xm: what was asked cannot be done as asked.
+  if (options.output != "-" && !options.force && access(options.output.c_str(), F_OK) == 0) {
+    fprintf(stderr, "quillmere-compare: %s: already exists (--force replaces it)\n", options.output.c_str());
+    return usageExitCode;
+  }
   if (!ReadWholeFile(options.input, &module, &error)) {
     fprintf(stderr, "quillmere-compare: %s\n", error.c_str());
     return 1;
@@ -111,7 +119,8 @@ int main(int argc, char** argv) {
   AddPeer(render, &options);
   render->add_option("FILE", options.input, "XM module")->required();
   render->add_option("OUT", options.output, "OUT.wav, OUT.flac or OUT.raw by its name")->required();
-  render->add_option("--seconds", options.seconds, "Length (default 60)")->check(CLI::Range(0.0, 3600.0));
+  render->add_option("--seconds", options.seconds, "Length in seconds (default 60), up to 1800")
+      ->check(CLI::Range(1e-3, double(PassLimitSeconds)));
   render->add_flag("--force", options.force, "Replace an existing output file");
 
   CLI::App* metrics = app.add_subcommand("metrics", "How alike two renderings sound");
@@ -120,7 +129,8 @@ int main(int argc, char** argv) {
   CLI::App* bench = app.add_subcommand("bench", "CPU seconds of rendering each module with a peer");
   AddPeer(bench, &options);
   bench->add_option("FILE", options.files, "XM modules")->required();
-  bench->add_option("--seconds", options.seconds, "Length per module (default 60)")->check(CLI::Range(0.0, 3600.0));
+  bench->add_option("--seconds", options.seconds, "Length per module in seconds (default 60), up to 1800")
+      ->check(CLI::Range(1e-3, double(PassLimitSeconds)));
 
   int exitCode = 0;
   if (!ParseToolCommandLine(app, argc, argv, &exitCode)) return exitCode;

@@ -12,7 +12,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 # One second of silence, headerless 16-bit stereo, for the figures program to measure.
 head -c 176400 /dev/zero >"$tmp/pass.raw"
-mkdir "$tmp/folder"
+mkdir "$tmp/folder.xm"
 
 # program | exit | stream | words | arguments (split on spaces; @ is the fixture directory)
 cases=(
@@ -31,9 +31,13 @@ cases=(
   "compose|0|out|00 | C-4|--list 0"
   "compose|0|out|00 | C-4|--list=0"
   "compose|1|err|No such file or directory|@/missing/song.xm"
-  "compose|1|err|Is a directory|@/folder"
+  "compose|1|err|Is a directory|@/folder.xm"
+  "compose|2|err|out.wav: the name must end in .xm|out.wav"
+  "compose|2|err|song: the name must end in .xm|song"
+  "compose|2|err|.xm: the name must end in .xm|.xm"
   "compose|0|out|song.xm: 20394 bytes|song.xm"
-  "compose|0|out|--help: 20394 bytes|-- --help"
+  "compose|0|out|SONG.XM: 20394 bytes|SONG.XM"
+  "compose|0|out|--help.xm: 20394 bytes|-- --help.xm"
   "figures|0|out|Usage: quillmere-song-figures|--help"
   "figures|0|out|quillmere-song-figures 0.|--version"
   "figures|2|err|FILE is required|"
@@ -73,8 +77,7 @@ for entry in "${cases[@]}"; do
   # Only a command that writes the song may leave a file, and only the one it was given.
   left=$(cd "$run" && find . -mindepth 1 -printf '%P\n')
   case "$expected:$words" in
-    "0:song.xm: "*) [ "$left" = song.xm ] || problem="${problem:-left \"$left\" instead of song.xm}" ;;
-    "0:--help: "*) [ "$left" = --help ] || problem="${problem:-left \"$left\" instead of --help}" ;;
+    "0:"*": 20394 bytes") [ "$left" = "${words%: *}" ] || problem="${problem:-left \"$left\" instead of ${words%: *}}" ;;
     *) [ -z "$left" ] || problem="${problem:-left a file named \"$left\"}" ;;
   esac
   if [ -n "$problem" ]; then

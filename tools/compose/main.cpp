@@ -1,8 +1,10 @@
 // quillmere-compose OUT.xm: writes the show's song; the same program always writes the
 // same bytes. quillmere-compose --list N prints pattern N as text.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/command_line.h"
 #include "compose/arrangement.h"
@@ -22,6 +24,17 @@ int WriteSong(const std::string& path) {
   }
   printf("%s: %zu bytes\n", path.c_str(), bytes.size());
   return 0;
+}
+
+// A song written under another kind's name (out.wav) would be taken for that kind by
+// every program that opens it; a name that is only ".xm" is a hidden file, not a song.
+bool NamesAnXm(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.size() <= 3) return false;
+  std::string extension = name.substr(name.size() - 3);
+  for (char& c : extension) c = char(tolower(static_cast<unsigned char>(c)));
+  return extension == ".xm";
 }
 
 int ListSong(int pattern) {
@@ -51,5 +64,10 @@ int main(int argc, char** argv) {
     fputs("quillmere-compose: OUT.xm or --list PATTERN is needed\nRun with --help for the usage.\n", stderr);
     return usageExitCode;
   }
-  return listOption->count() ? ListSong(pattern) : WriteSong(output);
+  if (listOption->count()) return ListSong(pattern);
+  if (!NamesAnXm(output)) {
+    fprintf(stderr, "quillmere-compose: %s: the name must end in .xm\n", output.c_str());
+    return usageExitCode;
+  }
+  return WriteSong(output);
 }

@@ -23,7 +23,7 @@ namespace {
 
 // At least seconds of the song, in whole player blocks pulled on this thread.
 int64_t PullOnThisThread(const Song* song, double seconds, PlayerRules rules, std::string* error) {
-  Player* player = StartSongPlayer(song, 0, 0, rules);
+  Player* player = StartSongPlayer(song, 0, 0, DefaultOutputRate, rules);
   if (!player) {
     *error = "out of memory for the player";
     return -1;
@@ -87,7 +87,7 @@ int RunBench(const BenchOptions& options) {
     std::string error;
     const double before = MeasureCpuSeconds();
     const int64_t frames = options.ring ? PlayThroughRing(song, options.seconds, &error)
-                                        : PullOnThisThread(song, options.seconds, RulesNamed(options.rules), &error);
+                                        : PullOnThisThread(song, options.seconds, RulesNamed(options.rules, song), &error);
     const double cpu = MeasureCpuSeconds() - before;
     ReleaseSong(song);
     if (frames < 0) {

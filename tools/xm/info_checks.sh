@@ -11,7 +11,7 @@ trap 'rm -rf "$tmp"' EXIT
 expected='{"channels":4,"orders":24,"patterns":15,"instruments":11,"speed":3,"bpm":140,"restart":0,"linear":true,'
 actual=$("$xm" info --json "$song")
 case "$actual" in
-  "$expected"*'"title":"Quillmere"'*'"length_ms":82246,'*'{"name":"kick","samples":1}'*) ;;
+  "$expected"*'"title":"Quillmere"'*'"length_ms":82246,'*'{"name":"kick","samples":1,"sample_list":[{"name":"kick","frames":1000,"bits":8,"loop":"forward",'*) ;;
   *)
     echo "info --json of the carried song: expected $expected... got $actual" >&2
     exit 1

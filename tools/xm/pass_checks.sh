@@ -27,7 +27,8 @@ render_ms() {
   echo $(((bytes / 4 * 1000 + 22050) / 44100))
 }
 
-for name in one-order no-orders restart-last; do
+# A song of no orders is refused as having nothing to play (render_checks), so it has no pass here.
+for name in one-order restart-last; do
   "$fixture" "$tmp/$name.xm" "$name"
   peer=$(peer_pass_ms "$tmp/$name.xm")
   [ -n "$peer" ] || { fail "$name: openmpt123 gives no duration"; continue; }

@@ -5,8 +5,11 @@
 
 #include "music/player.h"
 
-PassLength MeasureOnePass(const Song* song, int32_t startOrder) {
-  return MeasurePass(song, PlayerSettings{}, startOrder, int64_t(PassLimitSeconds) * DefaultOutputRate);
+PassLength MeasureOnePass(const Song* song, int32_t startOrder, PlayerRules rules, int32_t rate) {
+  PlayerSettings settings;
+  settings.outputRate = rate;
+  settings.rules = rules;
+  return MeasurePass(song, settings, startOrder, int64_t(PassLimitSeconds) * rate);
 }
 
 const char* FormatMinutes(int64_t frames, char (&text)[32]) {

@@ -5,8 +5,11 @@ come back after q and after Ctrl-C.
 The player runs on a pseudo-terminal with SDL's disk audio driver; every step waits for
 the words it expects on the screen, with a generous limit.
 Usage: play_keys.py QUILLMERE_XM SONG.xm"""
+import fcntl
 import os
 import pty
+import re
+import struct
 import select
 import signal
 import sys
@@ -19,24 +22,27 @@ failures = []
 
 
 class Player:
-    def __init__(self, workdir, files=None):
+    def __init__(self, workdir, files=None, stdin_song=False):
         # The pseudo-terminal becomes the player's controlling terminal, so that Ctrl-C
         # typed on it raises SIGINT; its master side reads and sets the same settings.
+        # With stdin_song the song comes on standard input and the keys from /dev/tty.
         self.pid, self.master = pty.fork()
         if self.pid == 0:
             os.environ["SDL_AUDIODRIVER"] = "disk"
             os.environ["SDL_DISKAUDIOFILE"] = os.path.join(workdir, "disk.raw")
+            if stdin_song:
+                os.dup2(os.open(song, os.O_RDONLY), 0)
             os.execv(xm, [xm, "play"] + (files or [song]))
         self.screen = b""
 
-    def wait_for(self, words, limit=60):
-        """Reads the screen until words appear after the point reached so far."""
+    def read_until(self, seen, what, limit):
+        """Reads the screen until seen(the screen drawn after this point) holds."""
         deadline = time.monotonic() + limit
         start = len(self.screen)
-        while words.encode() not in self.screen[start:]:
+        while not seen(self.screen[start:]):
             left = deadline - time.monotonic()
             if left <= 0:
-                failures.append("never saw %r; the screen ends with %r" % (words, self.screen[-200:]))
+                failures.append("never saw %s; the screen ends with %r" % (what, self.screen[-200:]))
                 return False
             ready, _, _ = select.select([self.master], [], [], left)
             if ready:
@@ -45,6 +51,17 @@ class Player:
                 except OSError:
                     pass
         return True
+
+    def wait_for(self, words, limit=60):
+        """Reads the screen until words appear after the point reached so far."""
+        return self.read_until(lambda screen: words.encode() in screen, repr(words), limit)
+
+    def wait_for_status(self, test, what, limit=60):
+        """Reads the screen until a whole status line drawn after this point passes test;
+        the last piece may be a line still being drawn."""
+        return self.read_until(
+            lambda screen: any(b"order" in line and test(line) for line in screen.split(b"\r")[:-1]),
+            "a status line " + what, limit)
 
     def line_editing(self):
         flags = termios.tcgetattr(self.master)[3]
@@ -109,6 +126,70 @@ with tempfile.TemporaryDirectory() as workdir:
             player.wait_for("order   1/")
         player.press(b"q")
     player.finish(0, "n and left")
+
+    # Left goes back an order and playback goes on there, with one file as with several:
+    # the move back is no return that ends the song.
+    player = Player(workdir)
+    if player.wait_for("order   0/"):
+        player.press(b"\x1b[C")
+        if player.wait_for("order   1/"):
+            player.press(b"\x1b[C")
+        if player.wait_for("order   2/"):
+            player.press(b"\x1b[D")
+        if player.wait_for("order   1/"):
+            player.wait_for("order   1/24  row  24")
+        player.press(b"q")
+    player.finish(0, "right, right, left")
+
+    # The song's names on screen; h lists the keys; ! unmutes all; + raises the volume;
+    # up and down move 10 s on and back, and the time shown follows; an arrow whose bytes
+    # arrive apart is still an arrow; a lone Escape quits.
+    player = Player(workdir)
+    player.wait_for("Quillmere - Quillmere, 4 channels")
+    if player.wait_for("order"):
+        player.press(b"h")
+        player.wait_for("keys: space pause")
+        player.press(b"2")
+        player.press(b"3")
+        player.wait_for("muted 2,3")
+        player.press(b"!")
+        player.wait_for_status(lambda line: b"muted" not in line, "without muted channels after !")
+        player.press(b"+")
+        player.wait_for("volume 110%")
+        # Narrowed to 30 columns, the status line is cut to fit at the next redraw.
+        fcntl.ioctl(player.master, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 30, 0, 0))
+        player.wait_for_status(lambda line: len(line.split(b"\x1b[K")[0]) == 29, "cut to 29 columns")
+        fcntl.ioctl(player.master, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 200, 0, 0))
+        player.wait_for_status(lambda line: b"volume 110%" in line, "whole again at 200 columns")
+        player.press(b"\x1b[A")
+        player.wait_for_status(lambda line: re.match(rb"0:1\d\.", line), "at 0:1x after up")
+        player.press(b"\x1b[B")
+        player.wait_for_status(lambda line: re.match(rb"0:0\d\.", line), "at 0:0x after down")
+        # The bytes of Right apart, as tmux or ssh may pass them on.
+        player.press(b"\x1b")
+        time.sleep(0.05)
+        player.press(b"[C")
+        player.wait_for("order   1/")
+        player.press(b"\x1b")
+    player.finish(0, "names, h, !, +, up, down, a split arrow and Escape")
+
+    # p goes back a file; n on again.
+    player = Player(workdir, [song, song])
+    if player.wait_for("(1 of 2)") and player.wait_for("order"):
+        player.press(b"n")
+        if player.wait_for("(2 of 2)") and player.wait_for("order"):
+            player.press(b"p")
+            player.wait_for("(1 of 2)")
+        player.press(b"q")
+    player.finish(0, "p")
+
+    # play -: the song on standard input, the keys still from the terminal.
+    player = Player(workdir, ["-"], stdin_song=True)
+    if player.wait_for("order") and player.wait_for("row"):
+        player.press(b"2")
+        player.wait_for("muted 2")
+        player.press(b"q")
+    player.finish(0, "play - with keys from the terminal")
 
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)

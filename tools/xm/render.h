@@ -17,21 +17,24 @@ struct PulledBlock {
   PlayerPosition position;
 };
 
-// A player on the heap (it is large), started on song at row 0 of startOrder with the
-// channels of muted silent; null when there is no memory, no song or no such order.
-Player* StartSongPlayer(const Song* song, int32_t startOrder, uint32_t muted,
+// A player on the heap (it is large), playing at rate by rules, started on song at row 0 of
+// startOrder with the channels of muted silent; null when there is no memory, no song or no
+// such order.
+Player* StartSongPlayer(const Song* song, int32_t startOrder, uint32_t muted, int32_t rate = DefaultOutputRate,
                         PlayerRules rules = PlayerRules::Show);
-// The rules named by a --rules option.
-inline PlayerRules RulesNamed(const std::string& name) {
-  return name == "tracker" ? PlayerRules::Tracker : PlayerRules::Show;
+// The rules a --rules option names; without one, the module's own (DefaultRulesFor).
+inline PlayerRules RulesNamed(const std::string& name, const Song* song) {
+  if (name == "tracker") return PlayerRules::Tracker;
+  if (name == "show") return PlayerRules::Show;
+  return DefaultRulesFor(song);
 }
 // Stops the player, so that the song may be released, and frees it.
 void FreeSongPlayer(Player* player);
 
 // Pulls frames of the player into sink, block by block, or, for frames below 0, one
-// pass (at most PassLimitSeconds): the frames up to where the first pass ends. Returns
-// the frames pulled.
-int64_t PullFrames(Player& player, int64_t frames, const std::function<void(const PulledBlock&)>& sink);
+// pass (at most PassLimitSeconds): the frames up to where the first pass ends. A sink
+// that returns false stops the pull after its block. Returns the frames pulled.
+int64_t PullFrames(Player& player, int64_t frames, const std::function<bool(const PulledBlock&)>& sink);
 
-// Frames in seconds of output, as render counts them.
-int64_t FramesOfSeconds(double seconds);
+// Frames in seconds of output at rate, as render counts them.
+int64_t FramesOfSeconds(double seconds, int32_t rate = DefaultOutputRate);

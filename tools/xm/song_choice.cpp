@@ -52,30 +52,43 @@ bool ParseChannelList(const std::string& text, uint32_t* channels, std::string* 
 }
 
 Song* LoadSongOrSay(const std::string& path) {
+  // "-" is read as any pipe is, through the same path loader and so within its limits.
+  const bool standardInput = path == "-";
+  const char* name = standardInput ? "standard input" : path.c_str();
   // A directory opens as a file on some systems and would only fail to read.
   struct stat status = {};
-  const char* problem = stat(path.c_str(), &status) != 0 ? strerror(errno)
-                        : S_ISDIR(status.st_mode)        ? "is a directory"
-                                                         : nullptr;
+  const char* problem = standardInput                    ? nullptr
+                        : stat(path.c_str(), &status) != 0 ? strerror(errno)
+                        : S_ISDIR(status.st_mode)          ? "is a directory"
+                                                           : nullptr;
   if (problem) {
-    fprintf(stderr, "quillmere-xm: %s: %s\n", path.c_str(), problem);
+    fprintf(stderr, "quillmere-xm: %s: %s\n", name, problem);
     return nullptr;
   }
-  const LoadResult result = LoadSongFromPath(path.c_str());
+  const LoadResult result = LoadSongFromPath(standardInput ? "/dev/stdin" : path.c_str());
   if (!result.song) {
-    fprintf(stderr, "quillmere-xm: %s: %s\n", path.c_str(), result.reason);
+    fprintf(stderr, "quillmere-xm: %s: %s\n", name, result.reason);
     return nullptr;
   }
   for (uint32_t n = 0; n < LoadNoteCount; ++n) {
     if (result.notes & (uint32_t(1) << n))
-      fprintf(stderr, "quillmere-xm: %s: %s\n", path.c_str(), LoadNoteText(uint32_t(1) << n));
+      fprintf(stderr, "quillmere-xm: %s: %s\n", name, LoadNoteText(uint32_t(1) << n));
   }
   return result.song;
 }
 
+bool ReadsStandardInputOnce(const std::vector<std::string>& paths) {
+  int count = 0;
+  for (const std::string& path : paths) count += path == "-";
+  return count <= 1;
+}
+
 bool CheckChoice(const Song* song, int32_t startOrder, const ChannelChoice& channels, std::string* error) {
-  // Order 0 is where every song starts, one of no orders too (it plays silence).
-  if (startOrder > 0 && startOrder >= song->songLength) {
+  if (song->songLength == 0) {
+    *error = NoOrdersText;
+    return false;
+  }
+  if (startOrder >= song->songLength) {
     *error = "--start " + std::to_string(startOrder) + ": the song's orders are 0 to " +
              std::to_string(song->songLength - 1);
     return false;

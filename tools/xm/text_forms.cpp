@@ -40,3 +40,9 @@ std::string JsonString(const std::string& bytes) {
   }
   return text + "\"";
 }
+
+std::string NameOf(const char* bytes) {
+  std::string name = bytes;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}

@@ -8,3 +8,6 @@
 std::string ReadableText(const std::string& bytes);
 // A JSON string literal of the bytes taken as Latin-1, quotes and control characters escaped.
 std::string JsonString(const std::string& bytes);
+// A name the module holds, up to its first zero byte, without the trailing spaces the
+// trackers pad names with.
+std::string NameOf(const char* bytes);
