@@ -57,7 +57,7 @@ std::string PassNote(const PassLength& pass) {
   if (pass.workLimited)
     return " or more (measuring stopped at its bound of " + std::to_string(PassLimitChannelTicks) +
            " channel ticks)";
-  return " or more (no return to an earlier order)";
+  return " or more (no return to a row played before within 30 minutes)";
 }
 
 void PrintSummary(const SongFacts& facts) {
