@@ -46,13 +46,25 @@ if ldd "$tmp/examples/render_wav_static" | grep -q quillmere; then
   exit 1
 fi
 
-# The SDL programs play 3 s in real time to a file: its first 3 s are the C program's samples.
+# The SDL programs play 3 s in real time to a file: its first 3 s of sound are the C program's samples.
 for player in "$tmp/play_pc" "$tmp/examples/play_sdl"; do
   rm -f "$tmp/played.raw"
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/played.raw" timeout 120 "$player" "$song" 3
   tail -c +45 "$tmp/c.wav" > "$tmp/c.raw"
   bytes=$(stat -c %s "$tmp/c.raw")
   [ "$(stat -c %s "$tmp/played.raw")" -ge "$bytes" ] || { echo "$player: recording shorter than 3 s" >&2; exit 1; }
-  cmp -n "$bytes" "$tmp/c.raw" "$tmp/played.raw" || { echo "$player: recording differs" >&2; exit 1; }
+  # SDL's audio thread may write silence while the device is still paused, before the first
+  # pull: the recording is compared from the first frame that is not silent in both.
+  python3 - "$tmp/c.raw" "$tmp/played.raw" <<'PY' || { echo "$player: recording differs" >&2; exit 1; }
+import sys
+def sound(path):
+    data = open(path, "rb").read()
+    start = 0
+    while start + 4 <= len(data) and data[start:start + 4] == bytes(4):
+        start += 4
+    return data[start:]
+expected, played = sound(sys.argv[1]), sound(sys.argv[2])
+sys.exit(0 if len(expected) > 0 and played[:len(expected)] == expected else 1)
+PY
   echo "$(basename "$player"): recording holds the C program's $bytes bytes"
 done
