@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One pass of songs whose pass is easy to get wrong, through info and render: a song of one
-# order, one of no orders (played as its first order) and one that restarts at its last
-# order last as long as openmpt123 says, within a block (20 ms) and no shorter; a song that never comes back at 32767 BPM stops at the
+# order and one that restarts at its last order last as long as openmpt123 says, within a
+# block (20 ms) and no shorter; a song that never comes back at 32767 BPM stops at the
 # bound of work, which info names, and render writes exactly the length info gives.
 # Usage: pass_checks.sh QUILLMERE_XM PASS_FIXTURE
 set -euo pipefail
@@ -27,7 +27,6 @@ render_ms() {
   echo $(((bytes / 4 * 1000 + 22050) / 44100))
 }
 
-# A song of no orders is refused as having nothing to play (render_checks), so it has no pass here.
 for name in one-order restart-last; do
   "$fixture" "$tmp/$name.xm" "$name"
   peer=$(peer_pass_ms "$tmp/$name.xm")

@@ -1,6 +1,6 @@
-// quillmere-xm-pass-fixture OUT.xm one-order | no-orders | restart-last | endless: writes a
-// song whose pass is easy to get wrong. "one-order": one order of a 16-row pattern at speed
-// 6 and 125 BPM, 1.92 s; "no-orders": the same with a song length of 0. "restart-last": three orders of 16 rows whose restart position is the
+// quillmere-xm-pass-fixture OUT.xm one-order | restart-last | endless: writes a song whose
+// pass is easy to get wrong. "one-order": one order of a 16-row pattern at speed 6 and
+// 125 BPM, 1.92 s. "restart-last": three orders of 16 rows whose restart position is the
 // last order, 5.76 s. "endless": 256 orders of one 256-row pattern on 32 channels, each
 // row made 16 times as long by a pattern delay, at a header tempo of 32767 BPM: it never
 // comes back, and only the bound of work ends its measurement soon.
@@ -42,16 +42,13 @@ int main(int argc, char** argv) {
   XmSong song;
   if (kind == "one-order") {
     song = Beeps(1);
-  } else if (kind == "no-orders") {
-    song = Beeps(1);
-    song.orders.clear();
   } else if (kind == "restart-last") {
     song = Beeps(3);
     song.restartPosition = 2;
   } else if (kind == "endless") {
     song = EndlessSong(32, 32767);
   } else {
-    fputs("usage: quillmere-xm-pass-fixture OUT.xm one-order | no-orders | restart-last | endless\n", stderr);
+    fputs("usage: quillmere-xm-pass-fixture OUT.xm one-order | restart-last | endless\n", stderr);
     return 2;
   }
   const std::vector<uint8_t> bytes = WriteXm(song);
