@@ -23,7 +23,7 @@ int8_t AdvancePhase(int8_t phase, uint8_t speed) {
 
 int32_t WaveSineAmplitude(int32_t phase) { return SineAmplitude(phase); }
 
-void VibratoOffset(Channel& channel) {
+int32_t VibratoAmount(const Channel& channel) {
   const int32_t phase = channel.vibratoPosition;
   int32_t amplitude = 255;
   switch (channel.waveforms & 3) {
@@ -31,8 +31,12 @@ void VibratoOffset(Channel& channel) {
     case 1: amplitude = phase >= 0 ? (phase * 8) & 255 : 255 - ((phase * 8) & 255); break;
     default: break;  // square
   }
-  int32_t amount = ((channel.vibratoDepth * amplitude) >> 5) & ~3;
-  channel.periodOffset = phase >= 0 ? -amount : amount;
+  return (channel.vibratoDepth * amplitude) >> 5;
+}
+
+void VibratoOffset(Channel& channel) {
+  const int32_t amount = VibratoAmount(channel) & ~3;
+  channel.periodOffset = channel.vibratoPosition >= 0 ? -amount : amount;
   channel.updateFlags |= UpdatePitch;
 }
 

@@ -5,7 +5,10 @@
 
 // |sin| of a 64-step phase, 0..255, as the vibrato and tremolo waves use it.
 int32_t WaveSineAmplitude(int32_t phase);
-// Sets periodOffset from the vibrato phase, waveform and depth; does not move the phase.
+// How far the vibrato moves the period at its phase, by waveform and depth.
+int32_t VibratoAmount(const Channel& channel);
+// Sets periodOffset from the vibrato phase, waveform and depth, in steps of four periods;
+// does not move the phase.
 void VibratoOffset(Channel& channel);
 // Moves the vibrato phase on by its speed, wrapping within -32..31.
 void AdvanceVibrato(Channel& channel);

@@ -161,15 +161,15 @@ void ArpeggioTick(EffectContext& c, int32_t t) {
   channel.periodOffset = 0;
   if (rise != 0) {
     const int32_t note = NearestNote(channel.period, channel.finetune, c.song->songFlags) + rise;
-    channel.periodOffset = ArpeggioPeriod(note, channel.finetune, c.song->songFlags) - channel.period;
+    channel.periodOffset =
+        OffsetToPeriod(channel.period, ArpeggioPeriod(note, channel.finetune, c.song->songFlags), c.song->songFlags);
   }
   channel.updateFlags |= UpdatePitch;
 }
 
 void VibratoTick(EffectContext& c) {
   VibratoRow(c);
-  VibratoOffset(*c.channel);
-  AdvanceVibrato(*c.channel);
+  TrackerVibrato(*c.channel, c.song->songFlags);
 }
 
 void VolumeSlideTick(Channel& channel) {
@@ -249,7 +249,7 @@ void TrackerTonePortamento(Channel& channel, uint16_t songFlags) {
   channel.periodOffset = 0;
   if (channel.glissando != 0) {
     const int32_t note = NearestNote(channel.period, channel.finetune, songFlags);
-    channel.periodOffset = NotePeriod(uint8_t(note), channel.finetune, songFlags) - channel.period;
+    channel.periodOffset = OffsetToPeriod(channel.period, NotePeriod(uint8_t(note), channel.finetune, songFlags), songFlags);
   }
   channel.updateFlags |= UpdatePitch;
 }
@@ -291,8 +291,7 @@ void TrackerEffectTick(EffectContext& c, int32_t t) {
       VolumeSlideTick(channel);
       break;
     case EffectVibratoVolumeSlide:
-      VibratoOffset(channel);
-      AdvanceVibrato(channel);
+      TrackerVibrato(channel, flags);
       VolumeSlideTick(channel);
       break;
     case EffectTremolo: TremoloTick(c); break;

@@ -2,6 +2,7 @@
 // period, the arpeggio's table limit, and its square-root pan law.
 #include <cmath>
 
+#include "music/oscillators.h"
 #include "music/pitch.h"
 #include "music/tracker_rules.h"
 
@@ -47,6 +48,20 @@ int32_t ArpeggioPeriod(int32_t note, int8_t finetune, uint16_t songFlags) {
     return LinearPeriodBase - 4 * sixteenths;
   }
   return AmigaPeriod(note > 95 ? 95 : note, finetune);
+}
+
+int32_t OffsetToPeriod(int32_t period, int32_t target, uint16_t songFlags) {
+  return (songFlags & LinearFrequencyTable) ? period - target : target - period;
+}
+
+// The full amount, not rounded to steps of four periods; the period rises (the pitch falls)
+// in the first half of the wave on either table.
+void TrackerVibrato(Channel& channel, uint16_t songFlags) {
+  const int32_t amount = VibratoAmount(channel);
+  const int32_t target = channel.vibratoPosition >= 0 ? channel.period + amount : channel.period - amount;
+  channel.periodOffset = OffsetToPeriod(channel.period, target, songFlags);
+  channel.updateFlags |= UpdatePitch;
+  AdvanceVibrato(channel);
 }
 
 void SetVoiceStepUnlimited(Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags, int32_t outputRate) {

@@ -45,6 +45,11 @@ int8_t TrackerFinetune(const Player& player, int8_t finetune);
 int32_t NearestNote(int32_t period, int8_t finetune, uint16_t songFlags);
 // The period of an arpeggio note: limited to the table's top, 95 semitones and 15/16.
 int32_t ArpeggioPeriod(int32_t note, int8_t finetune, uint16_t songFlags);
+// The period offset that makes a channel at period sound at target. Offsets count towards
+// higher pitches on the linear table and lower ones on the Amiga table.
+int32_t OffsetToPeriod(int32_t period, int32_t target, uint16_t songFlags);
+// Bends the output period by the vibrato at its phase, then moves the phase on.
+void TrackerVibrato(Channel& channel, uint16_t songFlags);
 
 // The voice's step for a period with no lowest frequency: FastTracker 2 has no floor.
 void SetVoiceStepUnlimited(Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags, int32_t outputRate);

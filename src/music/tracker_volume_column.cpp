@@ -49,8 +49,7 @@ void TrackerVolumeColumnTick(Channel& channel, uint8_t volumeColumn, uint16_t so
     case ColumnSlideUp: SetBaseVolume(channel, RaiseVolume(channel.volume, y)); break;
     case ColumnVibratoDepth:
       if (y != 0) channel.vibratoDepth = y;
-      VibratoOffset(channel);
-      AdvanceVibrato(channel);
+      TrackerVibrato(channel, songFlags);
       break;
     case ColumnPanningLeft: SlidePanning(channel, y, true); break;
     case ColumnPanningRight: SlidePanning(channel, y, false); break;

@@ -35,7 +35,11 @@ class TrackerRules : public ::testing::Test {
 };
 
 const Channel& Ch(int32_t c) { return TestPlayer().channels[c]; }
-int32_t Pitch() { return Ch(0).period + Ch(0).periodOffset; }
+// The period that sounds: offsets count towards higher pitches on the linear table.
+int32_t Pitch() {
+  const bool linear = TestPlayer().song->songFlags & LinearFrequencyTable;
+  return linear ? Ch(0).period - Ch(0).periodOffset : Ch(0).period + Ch(0).periodOffset;
+}
 int32_t OutVolume() { return Ch(0).volume + Ch(0).volumeOffset; }
 int32_t Level() { return Ch(0).voice->volume; }
 // Channel 0's level in the thousands, channel 1's below.
@@ -422,23 +426,23 @@ TEST_F(TrackerRules, PortamentoArpeggioAndFinetune) {
 TEST_F(TrackerRules, VibratoTremoloAndTremor) {
   const TickCase cases[] = {
       // Phase 9 a tick from 0; the last offset is taken at phase -28:
-      // |sin(28 pi / 32)| * 256 = 97, (9 * 97) >> 5 = 27, to a multiple of 4: 24.
+      // |sin(28 pi / 32)| * 256 = 97, (9 * 97) >> 5 = 27; a negative phase lowers the period.
       {"B28 a volume-column vibrato's offset stays through an empty row", 1,
        [](ScopedSong& s) {
          s.Cell(0) = {NoteC4, 1, 0xA9, 0, 0};
          s.Cell(1) = {0, 0, 0xB9, 0, 0};
        },
-       12, Pitch, {4632, 4632, 4632, 4632, 4632, 4632}},
+       12, Pitch, {4581, 4581, 4581, 4581, 4581, 4581}},
       // Speed 4, depth 8 from volume 32: phases 0, 4, 8, 12, 16 give 0, 97, 181, 236, 255,
       // so +0, +12, +22, +29, +31; the row after keeps 63 until a slide works from 32.
       // Bx then 482 in one cell: both advance the phase by 8, the effect's depth 2 wins:
-      // the effect reads phases 8, 24, -24, -8, 8, each |sin| 181, (2 * 181) >> 5 = 8.
+      // the effect reads phases 8, 24, -24, -8, 8, each |sin| 181, (2 * 181) >> 5 = 11.
       {"B29 volume-column and effect vibrato: double speed, the effect's depth", 1,
        [](ScopedSong& s) {
          s.Cell(0) = {NoteC4, 1, 0, 0, 0};
          s.Cell(1) = {0, 0, 0xB4, EffectVibrato, 0x82};
        },
-       6, Pitch, {4608, 4600, 4600, 4616, 4616, 4600}},
+       6, Pitch, {4608, 4619, 4619, 4597, 4597, 4619}},
       // The vibrato phase is at -24 after 480; ramp phases 0..4 read 255, 247, 239, 231,
       // 223, times depth 4 >> 6: +15, +15, +14, +14, +13 on volume 32.
       {"B31 the tremolo ramp takes its direction from the vibrato phase", 1,
