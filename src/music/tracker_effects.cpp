@@ -186,7 +186,7 @@ void TremoloTick(EffectContext& c) {
   const int32_t phase = channel.tremoloPosition;
   int32_t amplitude = 255;
   switch ((channel.waveforms >> 4) & 3) {
-    case 0: amplitude = WaveSineAmplitude(phase); break;
+    case 0: amplitude = TrackerSineAmplitude(phase); break;
     case 1: amplitude = channel.vibratoPosition >= 0 ? (phase & 31) * 8 : 255 - (phase & 31) * 8; break;
     default: break;
   }

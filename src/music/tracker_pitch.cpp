@@ -11,6 +11,11 @@ namespace {
 constexpr int32_t HighestArpeggioSixteenths = 16 * 95 + 15;
 constexpr int32_t HighestSnapNote = 119;
 
+// The tracker's quarter sine wave, as it tabulates it: a few steps differ from |sin| * 256.
+constexpr uint8_t TrackerSine[32] = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212,
+                                     224, 235, 244, 250, 253, 255, 253, 250, 244, 235, 224,
+                                     212, 197, 180, 161, 141, 120, 97,  74,  49,  24};
+
 }  // namespace
 
 // FastTracker 2 keeps only the top five bits of a finetune: 16 steps a semitone.
@@ -54,10 +59,14 @@ int32_t OffsetToPeriod(int32_t period, int32_t target, uint16_t songFlags) {
   return (songFlags & LinearFrequencyTable) ? period - target : target - period;
 }
 
+int32_t TrackerSineAmplitude(int32_t phase) { return TrackerSine[phase & 31]; }
+
 // The full amount, not rounded to steps of four periods; the period rises (the pitch falls)
 // in the first half of the wave on either table.
 void TrackerVibrato(Channel& channel, uint16_t songFlags) {
-  const int32_t amount = VibratoAmount(channel);
+  const int32_t phase = channel.vibratoPosition;
+  const int32_t amount = (channel.waveforms & 3) == 0 ? (channel.vibratoDepth * TrackerSineAmplitude(phase)) >> 5
+                                                      : VibratoAmount(channel);
   const int32_t target = channel.vibratoPosition >= 0 ? channel.period + amount : channel.period - amount;
   channel.periodOffset = OffsetToPeriod(channel.period, target, songFlags);
   channel.updateFlags |= UpdatePitch;

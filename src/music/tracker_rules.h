@@ -48,6 +48,8 @@ int32_t ArpeggioPeriod(int32_t note, int8_t finetune, uint16_t songFlags);
 // The period offset that makes a channel at period sound at target. Offsets count towards
 // higher pitches on the linear table and lower ones on the Amiga table.
 int32_t OffsetToPeriod(int32_t period, int32_t target, uint16_t songFlags);
+// |sin| of a 64-step phase, 0..255, from the tracker's own table.
+int32_t TrackerSineAmplitude(int32_t phase);
 // Bends the output period by the vibrato at its phase, then moves the phase on.
 void TrackerVibrato(Channel& channel, uint16_t songFlags);
 
