@@ -1,5 +1,8 @@
 // The tracker's rules (FastTracker 2's way of playing), each behaviour as a small song
-// checked tick by tick against numbers worked out by hand from the song.
+// checked tick by tick against numbers worked out by hand from the song. Each song is
+// built as records, written as XM bytes and played as the loader reads them back, so
+// the behaviours are those of files; test_song_xm.cpp checks that the bytes keep
+// every field these songs set.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +12,7 @@
 #include "music/player.h"
 #include "music/sequencer.h"
 #include "support/song_builder.h"
+#include "support/song_xm.h"
 
 namespace {
 
@@ -80,10 +84,8 @@ void GivePanningPeak(Instrument& instrument) {
   instrument.panningSustainPoint = 1;
 }
 
-void SetSpeed(ScopedSong& s, int16_t speed) {
-  s.song->defaultSpeed = speed;
-  StartSong(s.song);
-}
+// The song starts at its new speed once it is loaded.
+void SetSpeed(ScopedSong& s, int16_t speed) { s.song->defaultSpeed = speed; }
 
 struct TickCase {
   const char* behaviour;
@@ -97,6 +99,7 @@ struct TickCase {
 void RunCase(const TickCase& c) {
   ScopedSong s(c.channels);
   c.write(s);
+  ASSERT_TRUE(s.LoadFromXm()) << c.behaviour;
   RunTicks(s.song, c.skipTicks);
   std::vector<int32_t> seen;
   for (size_t t = 0; t < c.expected.size(); ++t) {
@@ -303,13 +306,15 @@ TEST_F(TrackerRules, InstrumentNumbersAndSampleOffset) {
          s.Cell(12) = {NoteC4, 1, 0, EffectTonePorta, 0xFF};
        },
        48, Sounding, std::vector<int32_t>(30, 0)},
+      // The long sample is an instrument of its own, so its frames are there to write.
       {"B18 9xx beside a volume-column portamento leaves no memory", 1,
        [](ScopedSong& s) {
-         s.FirstSample().length = 40000;
-         s.FirstSample().loopLength = 40000;
-         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
-         s.Cell(8) = {NoteB3, 1, 0xF9, EffectSampleOffset, 0x79};
-         s.Cell(24) = {NoteB3, 1, 0, EffectSampleOffset, 0x00};
+         SampleShape longSample;
+         longSample.length = 40000;
+         AddInstrument(s.song, {longSample});
+         s.Cell(0) = {NoteC4, 2, 0, 0, 0};
+         s.Cell(8) = {NoteB3, 2, 0xF9, EffectSampleOffset, 0x79};
+         s.Cell(24) = {NoteB3, 2, 0, EffectSampleOffset, 0x00};
        },
        144, StartFrame, {0}},
   };
@@ -406,7 +411,6 @@ TEST_F(TrackerRules, PortamentoArpeggioAndFinetune) {
       {"B48 a module from OpenMPT 1.20 keeps the finer finetune", 1,
        [](ScopedSong& s) {
          strcpy(s.song->trackerName, "OpenMPT 1.20.01.00");
-         StartSong(s.song);
          s.FirstSample().finetune = -28;
          s.Cell(0) = {NoteC4, 1, 0, 0, 0};
        },
@@ -414,7 +418,6 @@ TEST_F(TrackerRules, PortamentoArpeggioAndFinetune) {
       {"B48 a module from OpenMPT 1.22.07 plays 16 steps a semitone", 1,
        [](ScopedSong& s) {
          strcpy(s.song->trackerName, "OpenMPT 1.22.07.00");
-         StartSong(s.song);
          s.FirstSample().finetune = -28;
          s.Cell(0) = {NoteC4, 1, 0, 0, 0};
        },
@@ -582,6 +585,7 @@ TEST_F(TrackerRules, SquareRootPanLaw) {
     ScopedSong s;
     s.FirstSample().panning = c.panning;
     s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+    ASSERT_TRUE(s.LoadFromXm()) << c.panning;
     RunTicks(s.song, 1);
     EXPECT_EQ(Ch(0).voice->targetLeft, c.left) << c.panning;
     EXPECT_EQ(Ch(0).voice->targetRight, c.right) << c.panning;
@@ -595,6 +599,7 @@ TEST_F(TrackerRules, PatternLoopRowCarriesIntoTheNextPattern) {
   s.Cell(12, 0, 0) = {0, 0, 0, EffectExtended, 0x60};
   s.Cell(15, 0, 0) = {0, 0, 0, EffectPatternBreak, 0x00};
   s.Cell(3, 0, 1) = {0, 0, 0, EffectExtended, 0x62};
+  ASSERT_TRUE(s.LoadFromXm());
   std::vector<std::pair<int32_t, int32_t>> expected;
   auto add = [&expected](int32_t order, int32_t from, int32_t to) {
     for (int32_t row = from; row <= to; ++row) expected.emplace_back(order, row);
@@ -611,14 +616,23 @@ TEST_F(TrackerRules, PatternLoopRowCarriesIntoTheNextPattern) {
   EXPECT_EQ(PlayRows(s.song, int32_t(expected.size())), expected);
 }
 
+// The tracker field as a file gives it chooses the rules.
 TEST(PlayerRulesChoice, QuillmereSongsKeepTheShowsRules) {
-  Song* song = CreateSong(1, 1);
-  strcpy(song->trackerName, "Quillmere composer");
-  EXPECT_EQ(DefaultRulesFor(song), PlayerRules::Show);
-  strcpy(song->trackerName, "FastTracker v2.00");
-  EXPECT_EQ(DefaultRulesFor(song), PlayerRules::Tracker);
+  const struct {
+    const char* tracker;
+    PlayerRules rules;
+  } cases[] = {{"Quillmere composer", PlayerRules::Show}, {"FastTracker v2.00", PlayerRules::Tracker}};
+  for (const auto& c : cases) {
+    Song* song = CreateSong(1, 1);
+    AddInstrument(song);
+    strcpy(song->trackerName, c.tracker);
+    Song* loaded = LoadedFromXm(song);
+    FreeTestSong(song);
+    ASSERT_NE(loaded, nullptr) << c.tracker;
+    EXPECT_EQ(DefaultRulesFor(loaded), c.rules) << c.tracker;
+    FreeTestSong(loaded);
+  }
   EXPECT_EQ(DefaultRulesFor(nullptr), PlayerRules::Tracker);
-  FreeTestSong(song);
   EXPECT_EQ(PlayerSettings{}.rules, PlayerRules::Show);
 }
 

@@ -6,6 +6,7 @@
 
 #include "music/loader.h"
 #include "music/sequencer.h"
+#include "support/song_xm.h"
 
 namespace {
 
@@ -160,3 +161,12 @@ PatternCell& ScopedSong::Cell(int32_t row, int32_t channel, int32_t pattern) {
 }
 
 Sample& ScopedSong::FirstSample() const { return *const_cast<Sample*>(song->instruments[0].samples[0]); }
+
+bool ScopedSong::LoadFromXm() {
+  Song* loaded = LoadedFromXm(song);
+  if (loaded == nullptr) return false;
+  FreeTestSong(song);
+  song = loaded;
+  StartSong(song);
+  return true;
+}

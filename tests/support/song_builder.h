@@ -1,7 +1,7 @@
 // Builds Song records in memory for tests, with the ownership the loader gives them
 // (sample data, samples, instruments, cells, patterns and song all from calloc, so
-// ReleaseSong releases them), and drives the sequencer of a test player without an
-// audio device.
+// ReleaseSong releases them), plays them as the loader reads their XM bytes back, and
+// drives the sequencer of a test player without an audio device.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +53,10 @@ struct ScopedSong {
   ScopedSong& operator=(const ScopedSong&) = delete;
   PatternCell& Cell(int32_t row, int32_t channel = 0, int32_t pattern = 0);
   Sample& FirstSample() const;  // the first instrument's first sample
+  // Swaps the built song for the one the loader makes of its XM bytes and starts that,
+  // so what follows plays what a file holds. False, keeping the built song, where the
+  // loader refuses the bytes.
+  bool LoadFromXm();
 };
 
 // frames frames of song from the start, pulled from a player of their own (44100 Hz).
