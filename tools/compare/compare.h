@@ -28,3 +28,11 @@ struct Similarity {
   double spectrumSimilarity;   // mean cosine of log(1 + |FFT|), bins 1..469 of 2048-frame Hann windows
 };
 Similarity CompareRenderings(const Pcm& a, const Pcm& b);
+
+// Windows of 20 ms where at least one rendering has a pitch, and those where both have one
+// within tolerance (a ratio: 0.001 is about a sixtieth of a semitone) of each other.
+struct PitchAgreement {
+  size_t windows = 0, agreeing = 0;
+  double Fraction() const { return windows ? double(agreeing) / double(windows) : 1; }
+};
+PitchAgreement ComparePitches(const Pcm& a, const Pcm& b, double tolerance);

@@ -10,12 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/song_builder.h"
-#include "compare.h"
 #include "music/effects.h"
-#include "music/loader.h"
-#include "music/playback.h"
-#include "music/test_loader_fixtures.h"
+#include "peer_songs.h"
 
 namespace {
 
@@ -23,55 +19,6 @@ constexpr double RenderSeconds = 6;
 constexpr double EnvelopeTarget = 0.99;
 constexpr uint8_t C4 = 49;
 constexpr uint8_t KeyOff = 97;  // the file's key-off note
-
-// A looping sine of one cycle in 64 frames: a steady tone of about 131 Hz at C-4.
-XmSample SineLoop() {
-  XmSample sample;
-  for (int i = 0; i < 64; ++i) sample.frames.push_back(int16_t(12000 * std::sin(i * 2 * M_PI / 64)));
-  sample.loopType = 1;
-  sample.loopLength = 64;
-  return sample;
-}
-
-// A tone whose loudness falls evenly from full to nothing over its frames, no loop.
-XmSample FallingTone(int frames) {
-  XmSample sample;
-  for (int i = 0; i < frames; ++i)
-    sample.frames.push_back(int16_t(12000.0 * (frames - i) / frames * std::sin(i * 2 * M_PI / 64)));
-  return sample;
-}
-
-XmInstrument InstrumentOf(const XmSample& sample) {
-  XmInstrument instrument;
-  instrument.samples = {sample};
-  return instrument;
-}
-
-// One pattern of 16 rows on two channels, played over and over.
-struct PeerSong {
-  XmSong song;
-  PeerSong(uint16_t speed, std::vector<XmInstrument> instruments) {
-    song.channels = 2;
-    song.speed = speed;
-    song.bpm = 125;
-    song.orders = {0};
-    song.patterns.resize(1);
-    song.patterns[0].rows = 16;
-    song.patterns[0].cells.resize(16 * 2);
-    song.instruments = std::move(instruments);
-  }
-  PatternCell& Cell(int row, int channel = 0) { return song.patterns[0].cells[size_t(row) * 2 + channel]; }
-};
-
-// The player's sound, pulled from a player of its own.
-Pcm RenderOurs(const std::vector<uint8_t>& module, double seconds, PlayerRules rules) {
-  Pcm pcm;
-  Song* song = LoadBytes(module);
-  if (song == nullptr) return pcm;
-  pcm.samples = RenderSong(song, std::llround(seconds * DefaultOutputRate), rules);
-  FreeTestSong(song);
-  return pcm;
-}
 
 // How alike the player and each peer sound on the song, and the peers with each other.
 struct PeerFigures {
