@@ -157,7 +157,7 @@ void FinishTick(Player& player, Channel& channel) {
   const InstrumentChoice choice = ChooseInstrument(player, channel);
   StepEnvelopesAndFadeout(channel, *choice.instrument);
   channel.heldPeriodOffset = channel.periodOffset;
-  AutoVibrato(channel, *choice.instrument);
+  TrackerAutoVibrato(channel, *choice.instrument, player.song->songFlags);
   channel.updateFlags |= UpdateVolume | UpdatePitch;
   UpdateVoice(player, channel, choice.sample);
 }

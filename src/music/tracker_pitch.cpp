@@ -73,6 +73,31 @@ void TrackerVibrato(Channel& channel, uint16_t songFlags) {
   AdvanceVibrato(channel);
 }
 
+// The instrument's vibrato moves on before it bends, so its first tick already sounds
+// rate steps in. The sine rises first and is rounded to whole steps of 1/64; the bend
+// drops its fraction towards no bend on either side.
+void TrackerAutoVibrato(Channel& channel, const Instrument& instrument, uint16_t songFlags) {
+  if (instrument.vibratoDepth == 0) return;
+  const int32_t p = (channel.autoVibratoPosition + instrument.vibratoRate) & 255;
+  channel.autoVibratoPosition = p;
+  int32_t wave = 0;
+  switch (instrument.vibratoType) {
+    case 0: wave = int32_t(std::lround(std::sin(double(p) * (M_PI / 128.0)) * 64.0)); break;
+    case 1: wave = p < 128 ? 64 : -64; break;
+    case 2: wave = (128 - ((p + 128) & 255)) >> 1; break;
+    case 3: wave = (128 - ((384 - p) & 255)) >> 1; break;
+    default: return;  // no waveform of that number: no auto-vibrato
+  }
+  int32_t depth = instrument.vibratoDepth * 256;
+  if (instrument.vibratoSweep != 0 && channel.autoVibratoTicks < instrument.vibratoSweep) {
+    depth = depth * channel.autoVibratoTicks / instrument.vibratoSweep;
+    channel.autoVibratoTicks += 1;
+  }
+  const int32_t rise = wave * depth / (64 * 256);
+  channel.periodOffset += OffsetToPeriod(channel.period, channel.period - rise, songFlags);
+  channel.updateFlags |= UpdatePitch;
+}
+
 void SetVoiceStepUnlimited(Voice& voice, int32_t period, int32_t periodOffset, uint16_t songFlags, int32_t outputRate) {
   SetVoiceStepOfFrequency(voice, PeriodFrequency(period, periodOffset, songFlags), outputRate);
 }

@@ -50,6 +50,8 @@ int32_t ArpeggioPeriod(int32_t note, int8_t finetune, uint16_t songFlags);
 int32_t OffsetToPeriod(int32_t period, int32_t target, uint16_t songFlags);
 // |sin| of a 64-step phase, 0..255, from the tracker's own table.
 int32_t TrackerSineAmplitude(int32_t phase);
+// Bends the output period by the instrument's own vibrato after the effects of the tick.
+void TrackerAutoVibrato(Channel& channel, const Instrument& instrument, uint16_t songFlags);
 // Bends the output period by the vibrato at its phase, then moves the phase on.
 void TrackerVibrato(Channel& channel, uint16_t songFlags);
 

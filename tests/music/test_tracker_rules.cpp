@@ -436,7 +436,7 @@ TEST_F(TrackerRules, VibratoTremoloAndTremor) {
          s.Cell(1) = {0, 0, 0xB9, 0, 0};
        },
        12, Pitch, {4581, 4581, 4581, 4581, 4581, 4581}},
-      // Speed 4, depth 8 from volume 32: phases 0, 4, 8, 12, 16 give 0, 97, 181, 236, 255,
+      // Speed 4, depth 8 from volume 32: phases 0, 4, 8, 12, 16 give 0, 97, 180, 235, 255,
       // so +0, +12, +22, +29, +31; the row after keeps 63 until a slide works from 32.
       // Bx then 482 in one cell: both advance the phase by 8, the effect's depth 2 wins:
       // the effect reads phases 8, 24, -24, -8, 8, each |sin| 181, (2 * 181) >> 5 = 11.
@@ -463,6 +463,24 @@ TEST_F(TrackerRules, VibratoTremoloAndTremor) {
          s.Cell(2) = {0, 0, 0, EffectVolumeSlide, 0x01};
        },
        0, OutVolume, {32, 32, 44, 54, 61, 63, 63, 63, 63, 63, 63, 63, 63, 31, 30, 29, 28, 27}},
+      // Rate 16, moved on before the bend: positions 16, 32, 48, 64, 80 read 64 sin rounded,
+      // 25, 45, 59, 64, 59; times depth 8 / 64, cut to whole periods: the pitch rises 3, 5, 7, 8, 7.
+      {"the instrument's vibrato moves on before its first bend", 1,
+       [](ScopedSong& s) {
+         s.song->instruments[0].vibratoDepth = 8;
+         s.song->instruments[0].vibratoRate = 16;
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+       },
+       0, Pitch, {4605, 4603, 4601, 4600, 4601}},
+      // Sweep 4: the depth grows 0, 1/4, 2/4, 3/4, then all of it: rises 0, 1, 3, 6, 7.
+      {"the instrument's vibrato sweeps in over its sweep ticks", 1,
+       [](ScopedSong& s) {
+         s.song->instruments[0].vibratoDepth = 8;
+         s.song->instruments[0].vibratoRate = 16;
+         s.song->instruments[0].vibratoSweep = 4;
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+       },
+       0, Pitch, {4608, 4607, 4605, 4602, 4601}},
       {"B32 tremor T30: on for four ticks, off from tick 5 until a set-volume", 1,
        [](ScopedSong& s) {
          s.Cell(0) = {NoteC4, 1, 0, EffectTremor, 0x30};

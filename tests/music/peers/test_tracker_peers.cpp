@@ -365,6 +365,21 @@ TEST(TrackerRulesAgainstOpenmpt, PortamentoArpeggioAndVibrato) {
 
 TEST(TrackerRulesAgainstOpenmpt, VolumePanningAndRetrigger) {
   const PeerCase cases[] = {
+      {"the instrument's vibrato, each waveform, sweeping in", Pitch, 6, 16,
+       [](PeerSong& s) {
+         s.song.instruments = {Tone(), Tone(), Tone()};
+         const uint8_t kinds[] = {0, 1, 3};
+         for (size_t i = 0; i < 3; ++i) {
+           XmInstrument& instrument = s.song.instruments[i];
+           instrument.vibratoType = kinds[i];
+           instrument.vibratoSweep = uint8_t(i * 20);
+           instrument.vibratoDepth = 8;
+           instrument.vibratoRate = 12;
+         }
+         s.Cell(0) = {C4, 1, 0, 0, 0};
+         s.Cell(6) = {C4, 2, 0, 0, 0};
+         s.Cell(11) = {C4, 3, 0, 0, 0};
+       }},
       {"B30 tremolo leaves its last volume after its rows", Loudness | SkipRowStarts, 6, 12,
        [](PeerSong& s) {
          s.Cell(0) = {C4, 1, 0, EffectTremolo, 0x4C};
