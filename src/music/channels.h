@@ -121,6 +121,7 @@ struct Channel {
   uint8_t globalSlideMemory;  // Hxy's memory belongs to the channel
   uint8_t panningSustainHeld;    // the panning envelope waited at its sustain point last tick
   uint8_t panningSustainLocked;  // ... when the key-off came: it never lets go
+  uint8_t releasedBefore;        // the note was released by the end of the last tick
 };
 
 struct Player;

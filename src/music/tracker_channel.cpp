@@ -132,13 +132,23 @@ void TakeCell(Player& player, Channel& channel, const PatternCell& cell) {
   if (portamento) SetPortaTarget(player, channel, cell);
 }
 
+// A note released before this tick leaves a loop that ends at the sustain point and plays
+// on past it; on the key-off's own tick the loop still turns.
+EnvelopeShape AsReleased(EnvelopeShape shape, const Channel& channel) {
+  if (channel.keyOff && channel.releasedBefore && (shape.flags & EnvelopeSustain) &&
+      shape.loopEnd == shape.sustainPoint)
+    shape.flags = uint8_t(shape.flags & ~EnvelopeLoop);
+  return shape;
+}
+
 void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument) {
   if ((instrument.volumeEnvelopeFlags & EnvelopeOn) && !channel.volumeEnvelopeDone)
-    StepEnvelope(VolumeEnvelopeOf(instrument), VolumeCursorOf(channel), channel, UpdateVolume);
+    StepEnvelope(AsReleased(VolumeEnvelopeOf(instrument), channel), VolumeCursorOf(channel), channel, UpdateVolume);
   if ((instrument.panningEnvelopeFlags & EnvelopeOn) && !channel.panningEnvelopeDone &&
       !channel.panningSustainLocked) {
     const int32_t tick = channel.panningEnvelopeTick;
-    StepEnvelope(PanningEnvelopeOf(instrument), PanningCursorOf(channel), channel, UpdatePanning);
+    StepEnvelope(AsReleased(PanningEnvelopeOf(instrument), channel), PanningCursorOf(channel), channel,
+                 UpdatePanning);
     // A step that holds at the sustain point leaves the envelope's tick where it was.
     channel.panningSustainHeld = (instrument.panningEnvelopeFlags & EnvelopeSustain) &&
                                  channel.panningEnvelopePoint == instrument.panningSustainPoint &&
@@ -148,6 +158,7 @@ void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument) {
     const int32_t level = channel.fadeoutVolume - channel.fadeoutSpeed;
     channel.fadeoutVolume = level < 0 ? 0 : level;
   }
+  channel.releasedBefore = channel.keyOff;
 }
 
 // Every tick ends alike: envelopes, fadeout and auto-vibrato after both columns, the

@@ -136,6 +136,13 @@ void ExtendedRowStart(EffectContext& c) {
     case ExtendedFineVolumeDown:
       SetBaseVolume(channel, channel.volume - Remember(channel.fineVolumeDownMemory, ParamLow(c)));
       break;
+    case ExtendedCoarsePanning:  // sixteen steps across the whole width, F at the far right
+      channel.panning = ParamLow(c) * 17;
+      channel.updateFlags |= UpdatePanning;
+      break;
+    case ExtendedNoteCut:  // EC0 cuts at once
+      if (ParamLow(c) == 0) SetBaseVolume(channel, 0);
+      break;
     case ExtendedNoteDelay: break;  // the channel step starts the cell on its tick
     default: ApplyExtendedRowStart(c); break;
   }

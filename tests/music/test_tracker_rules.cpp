@@ -481,6 +481,25 @@ TEST_F(TrackerRules, VibratoTremoloAndTremor) {
          s.Cell(0) = {NoteC4, 1, 0, 0, 0};
        },
        0, Pitch, {4608, 4607, 4605, 4602, 4601}},
+      // Points (0,64) (4,16) (8,48) (12,0), looping from 1 to the sustain point 2: the loop
+      // turns every 4 ticks from tick 8, also on the key-off's tick 60; released, the
+      // envelope plays on past point 2 at tick 64 and falls 12 a tick to 0.
+      {"a released note leaves the loop that ends at its sustain point", 1,
+       [](ScopedSong& s) {
+         Instrument& instrument = s.song->instruments[0];
+         instrument.volumeEnvelope[0] = {0, 64};
+         instrument.volumeEnvelope[1] = {4, 16};
+         instrument.volumeEnvelope[2] = {8, 48};
+         instrument.volumeEnvelope[3] = {12, 0};
+         instrument.volumePointCount = 4;
+         instrument.volumeEnvelopeFlags = EnvelopeOn | EnvelopeSustain | EnvelopeLoop;
+         instrument.volumeSustainPoint = 2;
+         instrument.volumeLoopStart = 1;
+         instrument.volumeLoopEnd = 2;
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+         s.Cell(10) = {KeyOff, 0, 0, 0, 0};
+       },
+       56, EnvelopeVolume, {16, 24, 32, 40, 16, 24, 32, 40, 48, 36, 24, 12, 0}},
       {"B32 tremor T30: on for four ticks, off from tick 5 until a set-volume", 1,
        [](ScopedSong& s) {
          s.Cell(0) = {NoteC4, 1, 0, EffectTremor, 0x30};
@@ -505,6 +524,14 @@ TEST_F(TrackerRules, VolumeColumnAndMemories) {
          s.Cell(0) = {NoteC4, 1, 0xD0, 0, 0};
        },
        0, Panning, {128, 0, 0, 0}},
+      {"EC0 cuts the note on the row's first tick", 1,
+       [](ScopedSong& s) { s.Cell(0) = {NoteC4, 1, 0, EffectExtended, 0xC0}; }, 0, OutVolume, {0, 0}},
+      {"E8x pans in sixteen steps from 0 to 255", 1,
+       [](ScopedSong& s) {
+         s.Cell(0) = {NoteC4, 1, 0, EffectExtended, 0x88};
+         s.Cell(1) = {0, 0, 0, EffectExtended, 0x8F};
+       },
+       5, Panning, {136, 255}},
       {"B36 EAx and EBx keep their own memories", 1,
        [](ScopedSong& s) {
          s.Cell(0) = {NoteC4, 1, SetVolumeColumn(32), 0, 0};

@@ -240,6 +240,18 @@ TEST(TrackerRulesAgainstOpenmpt, NoteDelayAndKeyOff) {
          s.Cell(4) = {C4, 1, 0, 0, 0};
          s.Cell(7) = {Off, 0, 0, 0, 0};
        }},
+      // The loop turns every 8 ticks from tick 16, also on the key-off's tick 64.
+      {"a released note leaves the loop that ends at its sustain point", Loudness, 4, 24,
+       [](PeerSong& s) {
+         XmInstrument& instrument = s.song.instruments[0];
+         instrument.volumeEnvelope = {{0, 64}, {8, 24}, {16, 40}, {24, 0}};
+         instrument.volumeEnvelopeFlags = EnvelopeOn | EnvelopeSustain | EnvelopeLoop;
+         instrument.volumeSustainPoint = 2;
+         instrument.volumeLoopStart = 1;
+         instrument.volumeLoopEnd = 2;
+         s.Cell(0) = {C4, 1, 0, 0, 0};
+         s.Cell(16) = {Off, 0, 0, 0, 0};
+       }},
       {"B12 a panning envelope waiting at its sustain point never lets go", Panning, 3, 12,
        [](PeerSong& s) {
          XmInstrument& instrument = s.song.instruments[0];
@@ -391,6 +403,20 @@ TEST(TrackerRulesAgainstOpenmpt, VolumePanningAndRetrigger) {
          s.Cell(0) = {C4, 1, 0, E, 0x71};
          s.Cell(1) = {0, 0, 0, EffectVibrato, 0x80};
          for (int row = 2; row < 12; ++row) s.Cell(row) = {0, 0, 0, EffectTremolo, 0x38};
+       }},
+      {"EC0 cuts the note at once", Loudness, 6, 12,
+       [](PeerSong& s) {
+         s.song.instruments = {Falling(20000)};
+         s.Cell(0) = {C4, 1, 0, 0, 0};
+         s.Cell(2) = {C4, 1, 0, E, 0xC0};
+         s.Cell(4) = {C4, 1, 0, E, 0xC2};
+         s.Cell(8) = {C4, 1, 0, 0, 0};
+       }},
+      {"E8x pans in steps of 17", Panning, 6, 12,
+       [](PeerSong& s) {
+         s.Cell(0) = {C4, 1, 0, E, 0x88};
+         s.Cell(4) = {0, 0, 0, E, 0x83};
+         s.Cell(8) = {0, 0, 0, E, 0x8F};
        }},
       {"B34 a volume-column slide left by 0 pans hard left from tick 1", Panning, 4, 12,
        [](PeerSong& s) {
