@@ -56,7 +56,7 @@ bool StartNote(Player& player, Channel& channel, uint8_t noteIndex) {
   channel.noteIndex = noteIndex;
   channel.realNote = uint8_t(real < 0 ? 0 : real);
   channel.finetune = TrackerFinetune(player, sample.finetune);
-  channel.notePeriod = NotePeriod(channel.realNote, channel.finetune, song->songFlags);
+  channel.notePeriod = TrackerNotePeriod(channel.realNote, channel.finetune, song->songFlags);
   // Below the table FastTracker 2 reads what lies before it and plays the sample all but
   // standing still; the longest period does the same without reading out of bounds.
   if (real < 0) channel.notePeriod = BelowTablePeriod;
@@ -77,7 +77,7 @@ void SetPortaTarget(const Player& player, Channel& channel, const PatternCell& c
   if (!IsPlayableNote(cell.note)) return;
   const Sample& sample = *ChooseInstrument(player, channel).sample;
   const uint8_t real = uint8_t(cell.note - 1 + sample.relativeNote);
-  channel.notePeriod = NotePeriod(real, channel.finetune, song->songFlags);
+  channel.notePeriod = TrackerNotePeriod(real, channel.finetune, song->songFlags);
   channel.portaTarget = channel.notePeriod;
   if (channel.portaTarget < channel.period) {
     channel.portaDirection = PortaDownward;
@@ -113,7 +113,7 @@ void TakeCell(Player& player, Channel& channel, const PatternCell& cell) {
   if (IsPlayableNote(cell.note) && !portamento && StartNote(player, channel, uint8_t(cell.note - 1))) {
     if (SetsFinetune(cell)) {
       channel.finetune = FinetuneOf(cell);
-      channel.notePeriod = NotePeriod(channel.realNote, channel.finetune, player.song->songFlags);
+      channel.notePeriod = TrackerNotePeriod(channel.realNote, channel.finetune, player.song->songFlags);
       channel.period = channel.notePeriod;
     }
     if (cell.instrument != 0) {

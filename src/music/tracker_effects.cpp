@@ -256,7 +256,7 @@ void TrackerTonePortamento(Channel& channel, uint16_t songFlags) {
   channel.periodOffset = 0;
   if (channel.glissando != 0) {
     const int32_t note = NearestNote(channel.period, channel.finetune, songFlags);
-    channel.periodOffset = OffsetToPeriod(channel.period, NotePeriod(uint8_t(note), channel.finetune, songFlags), songFlags);
+    channel.periodOffset = OffsetToPeriod(channel.period, TrackerNotePeriod(note, channel.finetune, songFlags), songFlags);
   }
   channel.updateFlags |= UpdatePitch;
 }

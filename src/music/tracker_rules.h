@@ -41,6 +41,8 @@ void TrackerTonePortamento(Channel& channel, uint16_t songFlags);
 
 // Pitch (tracker_pitch.cpp). A sample's finetune as the tracker's notes use it.
 int8_t TrackerFinetune(const Player& player, int8_t finetune);
+// The period of a note (0-based) on either table, by the tracker's own Amiga periods.
+int32_t TrackerNotePeriod(int32_t note, int8_t finetune, uint16_t songFlags);
 // The note (0-based) whose period on the channel's finetune lies nearest to period.
 int32_t NearestNote(int32_t period, int8_t finetune, uint16_t songFlags);
 // The period of an arpeggio note: limited to the table's top, 95 semitones and 15/16.

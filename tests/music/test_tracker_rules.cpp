@@ -354,9 +354,33 @@ TEST_F(TrackerRules, PortamentoArpeggioAndFinetune) {
          s.Cell(0).instrument = 1;
        },
        67, Pitch, {64800, 284}},
-      // Period 10740 after three slides: 8363 * 2^(-6132 / 768) = 33 Hz, 33 * 2^32 / 44100.
+      // Period 10740 after three slides: 8363 * 2^(-6132 / 768) = 33.0237 Hz, unrounded;
+      // the step's fraction is 33.0237 * 2^32 / 44100.
       {"B21 no lowest frequency", 1, [](ScopedSong& s) { s.Cell(0) = {1, 1, 0, EffectPortaDown, 0xFF}; }, 3,
-       StepFraction, {3213921}},
+       StepFraction, {3216229}},
+      // The tracker's Amiga table, octave 4, sixteen steps a semitone: G-4 is 1140 (an even
+      // grid would give 1142); C-4 seven steps flat (finetune -56) is 1756; C-6 is 1712 / 4.
+      {"Amiga notes come from the tracker's table", 1,
+       [](ScopedSong& s) {
+         s.song->songFlags = 0;
+         s.Cell(0) = {NoteC4 + 7, 1, 0, 0, 0};
+         s.Cell(1) = {NoteC4 + 24, 1, 0, 0, 0};
+       },
+       0, Pitch, {1140, 1140, 1140, 1140, 1140, 1140, 428}},
+      {"Amiga finetune in sixteenths of a semitone", 1,
+       [](ScopedSong& s) {
+         s.song->songFlags = 0;
+         s.FirstSample().finetune = -56;
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+       },
+       0, Pitch, {1756}},
+      // Base, +y (G-4), +x (E-4) by the table.
+      {"Amiga arpeggio notes come from the table", 1,
+       [](ScopedSong& s) {
+         s.song->songFlags = 0;
+         s.Cell(0) = {NoteC4, 1, 0, EffectArpeggio, 0x47};
+       },
+       0, Pitch, {1712, 1140, 1356}},
       {"B22 glissando sounds the nearest semitone of the slide", 1,
        [](ScopedSong& s) {
          s.Cell(0) = {NoteC4, 1, 0, EffectExtended, 0x31};

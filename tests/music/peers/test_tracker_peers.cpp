@@ -353,6 +353,16 @@ TEST(TrackerRulesAgainstOpenmpt, PortamentoArpeggioAndVibrato) {
          for (int row = 1; row < 4; ++row) s.Cell(row) = {0, 0, 0xB8, EffectVibrato, 0x40};
          for (int row = 4; row < 8; ++row) s.Cell(row) = {0, 0, 0xB4, EffectVibrato, 0x00};
        }},
+      {"Amiga periods, finetunes and arpeggio notes from the tracker's table", Pitch, 6, 16,
+       [](PeerSong& s) {
+         s.song.flags = 0;
+         s.song.instruments = {Tone(), Tone()};
+         s.song.instruments[1].samples[0].finetune = -56;
+         const uint8_t notes[] = {C4, Note(4, 7), Note(4, 11), Note(5, 4), C3, Note(6, 7)};
+         for (int row = 0; row < 6; ++row) s.Cell(row) = {notes[row], uint8_t(1 + row % 2), 0, 0, 0};
+         s.Cell(8) = {Note(4, 2), 1, 0, EffectArpeggio, 0x47};
+         for (int row = 9; row < 16; ++row) s.Cell(row) = {0, 0, 0, EffectArpeggio, 0x47};
+       }},
       {"B48 a FastTracker 2 file tunes by sixteenths of a semitone", Pitch, 6, 4,
        [](PeerSong& s) {
          s.song.instruments[0].samples[0].finetune = -28;
