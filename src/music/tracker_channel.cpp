@@ -154,9 +154,11 @@ void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument) {
                                  channel.panningEnvelopePoint == instrument.panningSustainPoint &&
                                  channel.panningEnvelopeTick == tick;
   }
-  if (channel.keyOff) {
+  if (channel.keyOff && channel.fadeoutSpeed != 0) {
     const int32_t level = channel.fadeoutVolume - channel.fadeoutSpeed;
     channel.fadeoutVolume = level < 0 ? 0 : level;
+    // A note faded out is over: no instrument number or portamento brings it back.
+    if (level <= 0) channel.voice->sample = nullptr;
   }
   channel.releasedBefore = channel.keyOff;
 }

@@ -48,14 +48,16 @@ void VibratoRow(EffectContext& c) {
 }
 
 // Only a note that starts takes the offset, and never beside a portamento, whose row
-// keeps even the memory. At or past the sample's end the note starts silent.
+// keeps even the memory. At or past the sample's end, or a loop's end, the note starts silent.
 void SampleOffsetRow(EffectContext& c) {
   Channel& channel = *c.channel;
   if (VolumeColumnPorta(c.cell)) return;
   if (c.cell.effectParam != 0) channel.sampleOffsetMemory = c.cell.effectParam;
   if (!(channel.updateFlags & UpdateTrigger)) return;
   const uint32_t offset = uint32_t(channel.sampleOffsetMemory) * 256;
-  if (offset >= c.sample->length) {
+  const Sample& sample = *c.sample;
+  const uint32_t end = sample.loopMode == LoopNone ? sample.length : sample.loopStart + sample.loopLength;
+  if (offset >= end) {
     channel.updateFlags |= UpdateStop;
   } else {
     channel.voice->startOffset = offset;

@@ -297,6 +297,40 @@ TEST_F(TrackerRules, InstrumentNumbersAndSampleOffset) {
          s.Cell(0) = {NoteC4, 1, 0, EffectSampleOffset, 0x01};
        },
        0, Sounding, {0, 0}},
+      {"B17 an offset past a loop's end starts silent, inside the sample", 1,
+       [](ScopedSong& s) {
+         Sample& sample = s.FirstSample();
+         sample.loopMode = LoopForward;
+         sample.loopStart = 100;
+         sample.loopLength = 400;
+         s.Cell(0) = {NoteC4, 1, 0, EffectSampleOffset, 0x02};
+       },
+       0, Sounding, {0, 0}},
+      {"B17 an offset before a loop's end plays", 1,
+       [](ScopedSong& s) {
+         Sample& sample = s.FirstSample();
+         sample.loopMode = LoopForward;
+         sample.loopStart = 100;
+         sample.loopLength = 400;
+         s.Cell(0) = {NoteC4, 1, 0, EffectSampleOffset, 0x01};
+       },
+       0, StartFrame, {256}},
+      // Fadeout 16384 a tick from 65536: 0 on the fourth tick from the key-off's.
+      {"a note faded out is over: a lone instrument number does not bring it back", 1,
+       [](ScopedSong& s) {
+         Instrument& instrument = s.song->instruments[0];
+         instrument.volumeEnvelope[0] = {0, 64};
+         instrument.volumeEnvelope[1] = {100, 64};
+         instrument.volumePointCount = 2;
+         instrument.volumeEnvelopeFlags = EnvelopeOn;
+         instrument.fadeout = 16384;
+         s.FirstSample().loopMode = LoopForward;
+         s.FirstSample().loopLength = 1000;
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+         s.Cell(1) = {KeyOff, 0, 0, 0, 0};
+         s.Cell(2) = {0, 1, 0, 0, 0};
+       },
+       6, Sounding, {1, 1, 1, 0, 0, 0, 0, 0}},
       {"B17 a portamento after an offset past the end stays silent", 1,
        [](ScopedSong& s) {
          s.FirstSample().length = 736;

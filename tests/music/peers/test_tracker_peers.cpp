@@ -295,6 +295,30 @@ TEST(TrackerRulesAgainstOpenmpt, InstrumentNumbersAndSampleOffset) {
          s.Cell(16) = {C4, 3, 0, EffectSampleOffset, 0x01};
          s.Cell(20) = {C4, 2, 0, 0, 0};
        }},
+      {"B17 an offset past a loop's end is silent, one before it plays", Loudness, 6, 12,
+       [](PeerSong& s) {
+         XmSample sample = SineLoop(16, 1000);
+         sample.loopStart = 100;
+         sample.loopLength = 400;
+         s.song.instruments = {InstrumentOf(sample)};
+         s.Cell(0) = {C4, 1, 0, EffectSampleOffset, 0x01};
+         s.Cell(4) = {C4, 1, 0, EffectSampleOffset, 0x03};
+         s.Cell(8) = {C4, 1, 0, 0, 0};
+       }},
+      {"a note faded out is over: an instrument number does not bring it back", Loudness, 6, 16,
+       [](PeerSong& s) {
+         XmInstrument& instrument = s.song.instruments[0];
+         instrument.volumeEnvelope = {{0, 64}, {200, 64}};
+         instrument.volumeEnvelopeFlags = EnvelopeOn;
+         instrument.fadeout = 2000;
+         s.Cell(0) = {C4, 1, 0, 0, 0};
+         s.Cell(1) = {Off, 0, 0, 0, 0};
+         s.Cell(3) = {0, 1, 0, 0, 0};
+         s.Cell(6) = {0, 1, 0, 0, 0};
+         s.Cell(8) = {C4, 1, 0, 0, 0};
+         s.Cell(9) = {Off, 0, 0, 0, 0};
+         s.Cell(12) = {C4 + 5, 1, 0, EffectTonePorta, 0x10};
+       }},
       {"B18 an offset beside a volume-column portamento leaves no memory", Loudness, 6, 32,
        [](PeerSong& s) {
          s.song.instruments = {Falling(60000)};
