@@ -523,6 +523,18 @@ TEST(TrackerRulesAgainstOpenmpt, PatternFlow) {
          s.Cell(3, 0, 1) = {uint8_t(C3 + 3), 1, 0, E, 0x62};
        },
        72 * 3 * 0.02},
+      // FastTracker 2 plays an empty row first; libopenmpt does not, and neither do we.
+      {"B43 a break to a row the next pattern lacks plays its first row", Loudness | Pitch, 6, 4,
+       [](PeerSong& s) {
+         s.song.orders = {0, 1};
+         s.song.patterns.resize(2);
+         s.song.patterns[1].rows = 8;
+         s.Cell(0) = {C4, 1, 0, 0, 0};
+         s.Cell(2) = {0, 0, 0, EffectPatternBreak, 0x10};
+         s.Cell(0, 0, 1) = {C5, 1, V(40), 0, 0};
+         s.Cell(4, 0, 1) = {C3, 1, 0, 0, 0};
+       },
+       22 * 6 * 0.02},
       {"B44 the tick effects run on every repetition of a delayed row", Loudness | Pitch, 6, 8,
        [](PeerSong& s) {
          s.Cell(0, 0) = {C4, 1, V(8), EffectVolumeSlide, 0x20};
