@@ -6,8 +6,8 @@
 // delayed note (B1); the new sample's volume at a delayed start (B2, libopenmpt takes the
 // old one's); a fadeout of 32767 (B10); a note without an instrument number after a release
 // (B15, libopenmpt ends the release); the arpeggio's top (B26, libopenmpt stops at C-8);
-// a volume-column vibrato's bend through an empty row (B28); vibrato and tremolo on a row's
-// first tick (B28, B30); the global volume's timing (B45); the pan law (B46, libopenmpt's
+// a volume-column vibrato's bend and tremolo's volume through a row without them (B28,
+// B30); vibrato and tremolo on a row's first tick (B28, B30); the global volume's timing (B45); the pan law (B46, libopenmpt's
 // is linear, which the panning check allows for). B14, B32, B33, B36, B37 and B39 are
 // compared in test_effects_peers.cpp.
 #include <gtest/gtest.h>
