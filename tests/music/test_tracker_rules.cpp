@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "music/effects.h"
+#include "music/pass.h"
 #include "music/player.h"
 #include "music/sequencer.h"
 #include "support/song_builder.h"
@@ -717,6 +718,16 @@ TEST_F(TrackerRules, PatternLoopRowCarriesIntoTheNextPattern) {
   add(5, 0, 15);
   add(6, 0, 15);
   EXPECT_EQ(PlayRows(s.song, int32_t(expected.size())), expected);
+
+  // A pass is measured by the rules it is played by: these 72 rows, then order 0 again; it
+  // ends with the 20 ms block in which the song comes back.
+  PlayerSettings settings;
+  settings.rules = PlayerRules::Tracker;
+  const PassLength tracker = MeasurePass(s.song, settings, 0, int64_t(60) * 44100);
+  const int32_t block = BlockFramesAt(44100);
+  EXPECT_TRUE(tracker.returned);
+  EXPECT_EQ(tracker.frames, (72 * 6 * 882 / block + 1) * block);
+  EXPECT_NE(MeasurePass(s.song, PlayerSettings{}, 0, int64_t(60) * 44100).frames, tracker.frames);
 }
 
 // The tracker field as a file gives it chooses the rules.
