@@ -10,6 +10,7 @@ namespace {
 
 constexpr int32_t HighestArpeggioSixteenths = 16 * 95 + 15;
 constexpr int32_t HighestSnapNote = 119;
+constexpr double Pi = 3.14159265358979323846;
 
 // The tracker's Amiga periods of octave 4 in sixteenths of a semitone, from C-4 a whole
 // semitone flat (finetune -128) to B-4 at +120; other octaves halve or double them. Heard
@@ -113,7 +114,7 @@ void TrackerAutoVibrato(Channel& channel, const Instrument& instrument, uint16_t
   channel.autoVibratoPosition = p;
   int32_t wave = 0;
   switch (instrument.vibratoType) {
-    case 0: wave = int32_t(std::lround(std::sin(double(p) * (M_PI / 128.0)) * 64.0)); break;
+    case 0: wave = int32_t(std::lround(std::sin(double(p) * (Pi / 128.0)) * 64.0)); break;
     case 1: wave = p < 128 ? 64 : -64; break;
     case 2: wave = (128 - ((p + 128) & 255)) >> 1; break;
     case 3: wave = (128 - ((384 - p) & 255)) >> 1; break;
