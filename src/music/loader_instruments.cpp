@@ -40,6 +40,8 @@ void ReadInstrumentFields(XmReader& in, Instrument& instrument, int32_t count) {
   instrument.panningSustainPoint = at[5];
   instrument.panningLoopStart = at[6];
   instrument.panningLoopEnd = at[7];
+  instrument.storedVolumeEnvelopeFlags = at[8];
+  instrument.storedPanningEnvelopeFlags = at[9];
   instrument.volumeEnvelopeFlags = instrument.volumePointCount < 2 ? 0 : at[8];
   instrument.panningEnvelopeFlags = instrument.panningPointCount < 2 ? 0 : at[9];
   instrument.vibratoType = at[10];

@@ -81,8 +81,10 @@ struct Instrument {
   uint8_t panningSustainPoint;
   uint8_t panningLoopStart;
   uint8_t panningLoopEnd;
-  uint8_t volumeEnvelopeFlags;   // bit 0 on, bit 1 sustain, bit 2 loop
+  uint8_t volumeEnvelopeFlags;   // bit 0 on, bit 1 sustain, bit 2 loop; 0 below two points
   uint8_t panningEnvelopeFlags;  // same bits
+  uint8_t storedVolumeEnvelopeFlags;   // as the file has them, whatever the point count
+  uint8_t storedPanningEnvelopeFlags;
   uint8_t vibratoType;
   uint8_t vibratoSweep;
   uint8_t vibratoDepth;

@@ -142,15 +142,15 @@ EnvelopeShape AsReleased(EnvelopeShape shape, const Channel& channel) {
 }
 
 void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument) {
-  if ((instrument.volumeEnvelopeFlags & EnvelopeOn) && !channel.volumeEnvelopeDone)
+  if ((TrackerVolumeEnvelopeFlags(instrument) & EnvelopeOn) && !channel.volumeEnvelopeDone)
     StepEnvelope(AsReleased(VolumeEnvelopeOf(instrument), channel), VolumeCursorOf(channel), channel, UpdateVolume);
-  if ((instrument.panningEnvelopeFlags & EnvelopeOn) && !channel.panningEnvelopeDone &&
+  if ((TrackerPanningEnvelopeFlags(instrument) & EnvelopeOn) && !channel.panningEnvelopeDone &&
       !channel.panningSustainLocked) {
     const int32_t tick = channel.panningEnvelopeTick;
     StepEnvelope(AsReleased(PanningEnvelopeOf(instrument), channel), PanningCursorOf(channel), channel,
                  UpdatePanning);
     // A step that holds at the sustain point leaves the envelope's tick where it was.
-    channel.panningSustainHeld = (instrument.panningEnvelopeFlags & EnvelopeSustain) &&
+    channel.panningSustainHeld = (TrackerPanningEnvelopeFlags(instrument) & EnvelopeSustain) &&
                                  channel.panningEnvelopePoint == instrument.panningSustainPoint &&
                                  channel.panningEnvelopeTick == tick;
   }
@@ -205,7 +205,7 @@ void StartDelayedCell(Player& player, Channel& channel, const PatternCell& cell)
 void TrackerKeyOff(Channel& channel, const Instrument& instrument) {
   if (!channel.keyOff && channel.panningSustainHeld) channel.panningSustainLocked = 1;
   channel.keyOff = 1;
-  if (!(instrument.volumeEnvelopeFlags & EnvelopeOn)) {
+  if (!(TrackerVolumeEnvelopeFlags(instrument) & EnvelopeOn)) {
     channel.volume = 0;
     channel.volumeOffset = 0;
   }

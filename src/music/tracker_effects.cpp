@@ -85,9 +85,9 @@ void PatternLoopRow(EffectContext& c) {
 // sustain point: FastTracker 2 tests the wrong flag.
 void EnvelopePositionRow(EffectContext& c) {
   const Instrument& instrument = *c.instrument;
-  if (!(instrument.volumeEnvelopeFlags & EnvelopeOn)) return;
+  if (!(TrackerVolumeEnvelopeFlags(instrument) & EnvelopeOn)) return;
   SetEnvelopeCursor(VolumeEnvelopeOf(instrument), VolumeCursorOf(*c.channel), c.cell.effectParam);
-  if (instrument.volumeEnvelopeFlags & EnvelopeSustain)
+  if (TrackerVolumeEnvelopeFlags(instrument) & EnvelopeSustain)
     SetEnvelopeCursor(PanningEnvelopeOf(instrument), PanningCursorOf(*c.channel), c.cell.effectParam);
 }
 

@@ -34,6 +34,13 @@ inline bool SetsVolumeOrPanning(uint8_t volumeColumn) {
   return (volumeColumn >= SetVolumeFirst && volumeColumn <= SetVolumeLast) || HighNibble(volumeColumn) == ColumnSetPanning;
 }
 
+// The envelope flags the tracker plays by: one point is an envelope too, none is not.
+inline uint8_t TrackerVolumeEnvelopeFlags(const Instrument& instrument) {
+  return instrument.volumePointCount > 0 ? instrument.storedVolumeEnvelopeFlags : 0;
+}
+inline uint8_t TrackerPanningEnvelopeFlags(const Instrument& instrument) {
+  return instrument.panningPointCount > 0 ? instrument.storedPanningEnvelopeFlags : 0;
+}
 // Key-off: released, and without a volume envelope the volume drops to 0.
 void TrackerKeyOff(Channel& channel, const Instrument& instrument);
 // Tone portamento in the stored direction (period down, then clamped and turned up).

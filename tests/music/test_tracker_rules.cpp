@@ -316,6 +316,26 @@ TEST_F(TrackerRules, InstrumentNumbersAndSampleOffset) {
          s.Cell(0) = {NoteC4, 1, 0, EffectSampleOffset, 0x01};
        },
        0, StartFrame, {256}},
+      {"an envelope of one point holds its value", 1,
+       [](ScopedSong& s) {
+         Instrument& instrument = s.song->instruments[0];
+         instrument.volumeEnvelope[0] = {0, 40};
+         instrument.volumePointCount = 1;
+         instrument.volumeEnvelopeFlags = EnvelopeOn;
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+       },
+       0, EnvelopeVolume, {40, 40, 40}},
+      {"an envelope of one point is an envelope: a key-off keeps the volume and fades", 1,
+       [](ScopedSong& s) {
+         Instrument& instrument = s.song->instruments[0];
+         instrument.volumeEnvelope[0] = {0, 40};
+         instrument.volumePointCount = 1;
+         instrument.volumeEnvelopeFlags = EnvelopeOn;
+         instrument.fadeout = 8192;
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+         s.Cell(1) = {KeyOff, 0, 0, 0, 0};
+       },
+       6, Fadeout, {57344, 49152, 40960}},
       // Fadeout 16384 a tick from 65536: 0 on the fourth tick from the key-off's.
       {"a note faded out is over: a lone instrument number does not bring it back", 1,
        [](ScopedSong& s) {

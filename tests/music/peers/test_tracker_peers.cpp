@@ -241,6 +241,18 @@ TEST(TrackerRulesAgainstOpenmpt, NoteDelayAndKeyOff) {
          s.Cell(7) = {Off, 0, 0, 0, 0};
        }},
       // The loop turns every 8 ticks from tick 16, also on the key-off's tick 64.
+      {"an envelope of one point holds its value and fades after a key-off", Loudness | Panning, 6, 16,
+       [](PeerSong& s) {
+         s.song.instruments = {Tone(), Tone()};
+         s.song.instruments[0].volumeEnvelope = {{0, 40}};
+         s.song.instruments[0].volumeEnvelopeFlags = EnvelopeOn;
+         s.song.instruments[0].fadeout = 700;
+         s.song.instruments[1].panningEnvelope = {{0, 10}};
+         s.song.instruments[1].panningEnvelopeFlags = EnvelopeOn;
+         s.Cell(0) = {C4, 1, 0, 0, 0};
+         s.Cell(4) = {Off, 0, 0, 0, 0};
+         s.Cell(10) = {C4, 2, 0, 0, 0};
+       }},
       {"a released note leaves the loop that ends at its sustain point", Loudness, 4, 24,
        [](PeerSong& s) {
          XmInstrument& instrument = s.song.instruments[0];
