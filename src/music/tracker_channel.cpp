@@ -240,7 +240,8 @@ void TrackerTickChannel(Player& player, Channel& channel, const PatternCell& cel
   if (cell.volumeColumn != 0) TrackerVolumeColumnTick(channel, cell.volumeColumn, player.song->songFlags);
   const int32_t delay = NoteDelayOf(cell);
   if (delay != 0 && t == delay) StartDelayedCell(player, channel, cell);
-  if (cell.effect == EffectKeyOff && cell.effectParam != 0 && t == cell.effectParam)
+  // Kxx counts the whole row's ticks, its pattern-delay repetitions too.
+  if (cell.effect == EffectKeyOff && cell.effectParam != 0 && player.position.tick == cell.effectParam)
     TrackerKeyOff(channel, *ChooseInstrument(player, channel).instrument);
   EffectContext context = ContextFor(player, channel, cell, nullptr);
   TrackerEffectTick(context, t);

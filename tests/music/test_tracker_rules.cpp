@@ -58,6 +58,7 @@ int32_t EnvelopeVolume() { return Ch(0).envelopeVolume; }
 int32_t EnvelopePanning() { return Ch(0).envelopePanning; }
 int32_t Fadeout() { return Ch(0).fadeoutVolume; }
 int32_t GlobalVolume() { return TestPosition().globalVolume; }
+int32_t Released() { return Ch(0).keyOff; }
 
 SampleShape SampleWith(uint8_t volume, int32_t panning = 128, int8_t relativeNote = 0) {
   SampleShape shape;
@@ -219,6 +220,12 @@ TEST_F(TrackerRules, NoteDelayAndKeyOff) {
          s.Cell(4) = {NoteC5, 2, SetVolumeColumn(32), EffectKeyOff, 0};
        },
        24, OutVolume, {32, 32, 32}},
+      {"B9 Kxx counts the ticks of a row that a pattern delay repeats", 2,
+       [](ScopedSong& s) {
+         s.Cell(0, 0) = {NoteC4, 1, 0, EffectKeyOff, 0x08};
+         s.Cell(0, 1) = {0, 0, 0, EffectExtended, 0xE2};
+       },
+       0, Released, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
       {"B10 the largest fadeout is silent two ticks after the key-off", 1,
        [](ScopedSong& s) {
          s.song->instruments[0].fadeout = 65534;

@@ -230,6 +230,17 @@ TEST(TrackerRulesAgainstOpenmpt, NoteDelayAndKeyOff) {
          s.Cell(0) = {C4, 1, 0, 0, 0};
          s.Cell(4) = {C5, 2, V(32), EffectKeyOff, 0};
        }},
+      {"B9 Kxx counts the ticks of a row that a pattern delay repeats", Loudness, 6, 8,
+       [](PeerSong& s) {
+         XmInstrument& instrument = s.song.instruments[0];
+         instrument.volumeEnvelope = {{0, 64}, {4, 32}, {12, 56}, {20, 0}};
+         instrument.volumeEnvelopeFlags = EnvelopeOn | EnvelopeSustain;
+         instrument.volumeSustainPoint = 1;
+         s.Cell(0, 0) = {C4, 1, 0, EffectKeyOff, 0x08};
+         s.Cell(0, 1) = {0, 0, 0, E, 0xE2};
+         s.Cell(4, 0) = {C4, 1, 0, EffectKeyOff, 0x03};
+         s.Cell(4, 1) = {0, 0, 0, E, 0xE1};
+       }},
       {"B11 the volume envelope resumes from its sustain point after a key-off", Loudness, 3, 12,
        [](PeerSong& s) {
          XmInstrument& instrument = s.song.instruments[0];
