@@ -222,7 +222,9 @@ void TrackerRowChannel(Player& player, Channel& channel, const PatternCell& cell
   channel.updateFlags = 0;
   RestoreOutputPeriod(channel, cell);
   channel.periodOffset = channel.heldPeriodOffset;
-  if (cell.instrument != 0) channel.selectedInstrument = uint8_t(cell.instrument - 1);
+  // A tone portamento's instrument number leaves the next note's instrument as it was.
+  if (cell.instrument != 0 && (!HoldsNoteBack(cell) || NoteDelayOf(cell) != 0))
+    channel.selectedInstrument = uint8_t(cell.instrument - 1);
   // A delayed cell does nothing on the row's first tick but choose the instrument.
   if (NoteDelayOf(cell) == 0) {
     TakeCell(player, channel, cell);

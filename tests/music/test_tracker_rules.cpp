@@ -392,6 +392,16 @@ TEST_F(TrackerRules, PortamentoArpeggioAndFinetune) {
          s.Cell(1) = {NoteC5, 2, 0, EffectTonePorta, 0xFF};
        },
        6, Pitch, {4608, 3840, 3840}},
+      // Instrument 2 sounds an octave up (relative note 12): the note after the portamento
+      // still plays instrument 1, at D-4's period.
+      {"B16 a portamento's instrument number leaves the next note's instrument", 1,
+       [](ScopedSong& s) {
+         AddInstrument(s.song, {SampleWith(64, 128, 12)});
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+         s.Cell(1) = {NoteC5, 2, 0, EffectTonePorta, 0xFF};
+         s.Cell(2) = {NoteD4, 0, 0, 0, 0};
+       },
+       12, Pitch, {4480}},
       {"B19 after reaching its target a portamento clamps back at once", 1,
        [](ScopedSong& s) {
          s.Cell(0) = {NoteB3, 1, 0, 0, 0};

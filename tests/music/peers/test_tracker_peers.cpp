@@ -307,6 +307,15 @@ TEST(TrackerRulesAgainstOpenmpt, InstrumentNumbersAndSampleOffset) {
          s.Cell(0) = {C4, 1, 0, 0, 0};
          s.Cell(1) = {C5, 2, 0, EffectTonePorta, 0x08};
        }},
+      {"B16 a portamento's instrument number leaves the next note's instrument", Pitch, 6, 8,
+       [](PeerSong& s) {
+         s.song.instruments = {Tone(), InstrumentOf(SineLoop(32))};
+         s.Cell(0) = {C4, 1, 0, 0, 0};
+         s.Cell(1) = {D4, 2, 0, EffectTonePorta, 0x20};
+         s.Cell(3) = {Note(4, 5), 0, 0, 0, 0};
+         s.Cell(5) = {0, 2, 0, 0, 0};
+         s.Cell(6) = {Note(4, 6), 0, 0, 0, 0};
+       }},
       {"B17 an offset at or past the end is silent, and the portamento after it", Loudness, 6, 24,
        [](PeerSong& s) {
          s.song.instruments = {InstrumentOf(SineLoop(16, 736)), InstrumentOf(SineLoop(16, 257)),
