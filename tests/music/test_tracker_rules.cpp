@@ -59,6 +59,7 @@ int32_t EnvelopePanning() { return Ch(0).envelopePanning; }
 int32_t Fadeout() { return Ch(0).fadeoutVolume; }
 int32_t GlobalVolume() { return TestPosition().globalVolume; }
 int32_t Released() { return Ch(0).keyOff; }
+int32_t VibratoSpeed() { return Ch(0).vibratoSpeed; }
 
 SampleShape SampleWith(uint8_t volume, int32_t panning = 128, int8_t relativeNote = 0) {
   SampleShape shape;
@@ -268,6 +269,21 @@ TEST_F(TrackerRules, NoteDelayAndKeyOff) {
 
 TEST_F(TrackerRules, InstrumentNumbersAndSampleOffset) {
   const TickCase cases[] = {
+      {"B13 a note with an instrument number takes the new sample's volume", 1,
+       [](ScopedSong& s) {
+         s.FirstSample().volume = 32;
+         AddInstrument(s.song, {SampleWith(48, 128, 12)});
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+         s.Cell(1) = {NoteC4, 2, 0, 0, 0};
+       },
+       6, OutVolume, {48}},
+      {"B13 a note with an instrument number plays the new sample's relative note", 1,
+       [](ScopedSong& s) {
+         AddInstrument(s.song, {SampleWith(48, 128, 12)});
+         s.Cell(0) = {NoteC4, 1, 0, 0, 0};
+         s.Cell(1) = {NoteC4, 2, 0, 0, 0};
+       },
+       6, Pitch, {3840}},
       {"B14 a lone instrument number restores the playing sample's volume", 1,
        [](ScopedSong& s) {
          s.FirstSample().volume = 32;
@@ -430,6 +446,14 @@ TEST_F(TrackerRules, PortamentoArpeggioAndFinetune) {
       // the step's fraction is 33.0237 * 2^32 / 44100.
       {"B21 no lowest frequency", 1, [](ScopedSong& s) { s.Cell(0) = {1, 1, 0, EffectPortaDown, 0xFF}; }, 3,
        StepFraction, {3216229}},
+      // The last tick of the arpeggio row plays +x (i = 1): 4608 - 4 * 64; the next row
+      // starts from the base.
+      {"B27 the row after an arpeggio starts from the base period", 1,
+       [](ScopedSong& s) {
+         s.Cell(0) = {NoteC4, 1, 0, EffectArpeggio, 0x47};
+         s.Cell(1) = {0, 0, 0, EffectVolumeSlide, 0x01};
+       },
+       5, Pitch, {4352, 4608, 4608}},
       // The tracker's Amiga table, octave 4, sixteen steps a semitone: G-4 is 1140 (an even
       // grid would give 1142); C-4 seven steps flat (finetune -56) is 1756; C-6 is 1712 / 4.
       {"Amiga notes come from the tracker's table", 1,
@@ -628,6 +652,27 @@ TEST_F(TrackerRules, VolumeColumnAndMemories) {
          s.Cell(1) = {0, 0, 0, EffectExtended, 0x8F};
        },
        5, Panning, {136, 255}},
+      {"B35 Cx pans to x times 16", 1, [](ScopedSong& s) { s.Cell(0) = {NoteC4, 1, 0xCF, 0, 0}; }, 0, Panning,
+       {240}},
+      {"B35 A0 leaves the vibrato speed", 1,
+       [](ScopedSong& s) {
+         s.Cell(0) = {NoteC4, 1, 0xA5, 0, 0};
+         s.Cell(1) = {0, 0, 0xA0, 0, 0};
+       },
+       5, VibratoSpeed, {5, 5}},
+      {"B35 0x51 to 0x5F do nothing", 1,
+       [](ScopedSong& s) {
+         s.FirstSample().volume = 32;
+         s.Cell(0) = {NoteC4, 1, 0x5F, 0, 0};
+       },
+       0, OutVolume, {32}},
+      // A row played twice: the slide also runs on the second repetition's first tick.
+      {"B44 tick effects run on each repetition's first tick", 2,
+       [](ScopedSong& s) {
+         s.Cell(0, 0) = {NoteC4, 1, SetVolumeColumn(32), EffectVolumeSlide, 0x01};
+         s.Cell(0, 1) = {0, 0, 0, EffectExtended, 0xE1};
+       },
+       0, OutVolume, {32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21}},
       {"B36 EAx and EBx keep their own memories", 1,
        [](ScopedSong& s) {
          s.Cell(0) = {NoteC4, 1, SetVolumeColumn(32), 0, 0};
