@@ -155,10 +155,11 @@ void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument) {
                                  channel.panningEnvelopeTick == tick;
   }
   if (channel.keyOff && channel.fadeoutSpeed != 0) {
+    // A note faded out is over: no instrument number or portamento brings it back. It
+    // stops a tick after it reached nothing, when the voice's ramp down has ended too.
+    if (channel.fadeoutVolume == 0) channel.voice->sample = nullptr;
     const int32_t level = channel.fadeoutVolume - channel.fadeoutSpeed;
     channel.fadeoutVolume = level < 0 ? 0 : level;
-    // A note faded out is over: no instrument number or portamento brings it back.
-    if (level <= 0) channel.voice->sample = nullptr;
   }
   channel.releasedBefore = channel.keyOff;
 }

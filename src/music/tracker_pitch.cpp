@@ -1,5 +1,6 @@
-// The tracker's pitch grid: finetune in sixteenths of a semitone, the nearest note of a
-// period, the arpeggio's table limit, and its square-root pan law.
+// The tracker's pitch: finetune in sixteenths of a semitone, its own Amiga periods, the
+// nearest note of a period, the arpeggio's table limit, vibrato and the instrument's
+// auto-vibrato, the unrounded step of a period, and the square-root pan law.
 #include <cmath>
 
 #include "music/oscillators.h"
@@ -13,9 +14,10 @@ constexpr int32_t HighestSnapNote = 119;
 constexpr double Pi = 3.14159265358979323846;
 
 // The tracker's Amiga periods of octave 4 in sixteenths of a semitone, from C-4 a whole
-// semitone flat (finetune -128) to B-4 at +120; other octaves halve or double them. Heard
-// from FastTracker 2 files: the tracker's table is not an even 2^(1/12) grid (G-4 is 1140,
-// where 1712 * 2^(-7/12) is 1142.7).
+// semitone flat (finetune -128) to B-4 at +120; other octaves halve or double them.
+// Measured in libopenmpt's renders of files that name FastTracker 2, every step of every
+// semitone: the tracker's table is not an even 2^(1/12) grid (G-4 is 1140, where
+// 1712 * 2^(-7/12) is 1142.7).
 constexpr uint16_t TrackerAmigaPeriods[16 * 13] = {
     1814, 1807, 1800, 1794, 1788, 1781, 1774, 1768, 1762, 1756, 1750, 1743, 1736, 1730, 1724, 1718,
     1712, 1706, 1700, 1694, 1688, 1682, 1676, 1670, 1664, 1658, 1652, 1646, 1640, 1634, 1628, 1622,

@@ -359,7 +359,8 @@ TEST_F(TrackerRules, InstrumentNumbersAndSampleOffset) {
          s.Cell(1) = {KeyOff, 0, 0, 0, 0};
        },
        6, Fadeout, {57344, 49152, 40960}},
-      // Fadeout 16384 a tick from 65536: 0 on the fourth tick from the key-off's.
+      // Fadeout 16384 a tick from 65536: 0 on the fourth tick from the key-off's, and the
+      // voice stops on the tick after.
       {"a note faded out is over: a lone instrument number does not bring it back", 1,
        [](ScopedSong& s) {
          Instrument& instrument = s.song->instruments[0];
@@ -374,7 +375,7 @@ TEST_F(TrackerRules, InstrumentNumbersAndSampleOffset) {
          s.Cell(1) = {KeyOff, 0, 0, 0, 0};
          s.Cell(2) = {0, 1, 0, 0, 0};
        },
-       6, Sounding, {1, 1, 1, 0, 0, 0, 0, 0}},
+       6, Sounding, {1, 1, 1, 1, 0, 0, 0, 0}},
       {"B17 a portamento after an offset past the end stays silent", 1,
        [](ScopedSong& s) {
          s.FirstSample().length = 736;
