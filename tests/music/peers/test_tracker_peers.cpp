@@ -2,14 +2,19 @@
 // tracker's rules and by libopenmpt, and compared by loudness, panning and pitch.
 //
 // Where libopenmpt plays otherwise than FastTracker 2 the tick-by-tick tests hold the
-// tracker's way and the songs here keep clear of it: the volume-column slide before a
-// delayed note (B1); the new sample's volume at a delayed start (B2, libopenmpt takes the
-// old one's); a fadeout of 32767 (B10); a note without an instrument number after a release
-// (B15, libopenmpt ends the release); the arpeggio's top (B26, libopenmpt stops at C-8);
-// a volume-column vibrato's bend and tremolo's volume through a row without them (B28,
-// B30); vibrato and tremolo on a row's first tick (B28, B30); the global volume's timing (B45); the pan law (B46, libopenmpt's
-// is linear, which the panning check allows for). B14, B32, B33, B36, B37 and B39 are
-// compared in test_effects_peers.cpp.
+// tracker's way and the songs here keep clear of it:
+// - the volume-column slide before a delayed note (B1);
+// - the new sample's volume at a delayed start (B2: libopenmpt takes the old one's);
+// - a fadeout of 32767 (B10);
+// - a note without an instrument number after a release (B15: libopenmpt ends the release);
+// - the arpeggio's top (B26: libopenmpt stops at C-8);
+// - a volume-column vibrato's bend and tremolo's volume through a row without them (B28,
+//   B30), and both on a row's first tick;
+// - a volume command after tremor's silence (B32: libopenmpt stays silent);
+// - ECx past the speed in a row a pattern delay repeats (B44);
+// - the global volume's timing (B45);
+// - the pan law (B46: libopenmpt's is linear, which the panning check allows for).
+// B14, B32, B33, B36, B37 and B39 are also compared in test_effects_peers.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,9 +41,10 @@ constexpr uint8_t Off = 97;  // the file's key-off note
 constexpr uint8_t E = EffectExtended;
 constexpr uint8_t V(int volume) { return uint8_t(0x10 + volume); }
 
-// What a case compares: the loudness envelope, the panning, the pitch. SkipRowStarts leaves out each row's first tick: libopenmpt bends
-// the pitch and volume there by the vibrato and tremolo of the phase they have reached,
-// where FastTracker 2 keeps the last tick's bend.
+// What a case compares: the loudness envelope, the panning, the pitch. SkipRowStarts
+// leaves out each row's first tick: libopenmpt bends the pitch and volume there by the
+// vibrato and tremolo of the phase they have reached, where FastTracker 2 keeps the last
+// tick's bend.
 enum Checks : unsigned { Loudness = 1, Panning = 2, Pitch = 4, SkipRowStarts = 8 };
 
 struct PeerCase {
