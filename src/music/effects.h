@@ -128,6 +128,11 @@ inline int32_t NoteDelayOf(const PatternCell& cell) {
   if (cell.effect != EffectExtended || HighNibble(cell.effectParam) != ExtendedNoteDelay) return 0;
   return LowNibble(cell.effectParam);
 }
+// Tone portamento in the effect or the volume column holds the row's note back.
+inline bool HoldsNoteBack(const PatternCell& cell) {
+  return cell.effect == EffectTonePorta || cell.effect == EffectTonePortaVolumeSlide ||
+         HighNibble(cell.volumeColumn) == ColumnTonePorta;
+}
 // E5x in the cell tunes the cell's note, by (x - 8) * 16 in the sample's finetune units.
 inline bool SetsFinetune(const PatternCell& cell) {
   return cell.effect == EffectExtended && HighNibble(cell.effectParam) == ExtendedSetFinetune;

@@ -64,12 +64,6 @@ int32_t ReleaseTick(const PatternCell& cell, int32_t rowTicks) {
   return -1;
 }
 
-// Tone portamento in the effect or the volume column holds the row's note back.
-bool HoldsNoteBack(const PatternCell& cell) {
-  return cell.effect == EffectTonePorta || cell.effect == EffectTonePortaVolumeSlide ||
-         HighNibble(cell.volumeColumn) == 0xF;
-}
-
 // Envelopes and fadeout, every tick before the effect column. A released note that has
 // no volume envelope goes silent on every row start and on the tick it is released.
 void StepEnvelopesAndFadeout(Channel& channel, const Instrument& instrument, bool silenceReleased) {

@@ -10,11 +10,6 @@ namespace {
 
 constexpr int32_t BelowTablePeriod = 0xFFFF;
 
-bool HoldsNoteBack(const PatternCell& cell) {
-  return cell.effect == EffectTonePorta || cell.effect == EffectTonePortaVolumeSlide ||
-         HighNibble(cell.volumeColumn) == ColumnTonePorta;
-}
-
 bool IsKeyOffNow(const PatternCell& cell) { return cell.effect == EffectKeyOff && cell.effectParam == 0; }
 
 // The tick within the row's repetition: a pattern delay restarts the count.
